@@ -37,9 +37,11 @@ class Font {
 public:
     enum class Weight { Regular, Bold };
 
-    // The system font (DejaVu Sans) and its bold face, `size` points high.
+    // The system font (DejaVu Sans) and its bold and italic faces, `size` points high.
     static Font system(double size) { return Font("DejaVuSans", Weight::Regular, size); }
     static Font boldSystem(double size) { return Font("DejaVuSans", Weight::Bold, size); }
+    // The system font's sloping face (DejaVu Sans Oblique).
+    static Font italicSystem(double size) { return Font("DejaVuSans-Oblique", Weight::Regular, size); }
     // `family` names a DejaVu face without its extension ("DejaVuSerif").
     Font(std::string family, Weight weight, double size);
     Font() : Font("DejaVuSans", Weight::Regular, 17) {}

@@ -41,6 +41,7 @@ void Keyboard::entryBeganEditing() {
     ++s.hideTicket;
     if (s.shown) return;
     s.shown = true;
+    NotificationCenter::defaultCenter().post(kWillShowNotification, nullptr, userInfo());
     NotificationCenter::defaultCenter().post(kDidShowNotification, nullptr, userInfo());
 }
 
@@ -52,6 +53,7 @@ void Keyboard::entryEndedEditing() {
         State& now = state();
         if (now.hideTicket != ticket || now.editing || !now.shown) return;
         now.shown = false;
+        NotificationCenter::defaultCenter().post(kWillHideNotification, nullptr, userInfo());
         NotificationCenter::defaultCenter().post(kDidHideNotification, nullptr, userInfo());
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The phone's on-screen keyboard, as far as the views see it: it is up while a text field edits, and
-// the platform's notifications say when it came and went, with its size in the user information
+// the platform's notifications say when it is about to come and go and when it came and went (each
+// will-notification just before its did-notification, the keyboard's own slide taking no time here),
+// with its size in the user information
 // ("width", "height": 320 × 216 in portrait, 480 × 162 in landscape). Moving the focus from one field
 // to another keeps it up (the hide is only posted when no field took the focus by the next run-loop
 // turn). What the player types on the window's keyboard goes to the field that edits. In a desktop
@@ -15,6 +17,8 @@ namespace gw {
 
 class Keyboard {
 public:
+    static constexpr const char* kWillShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";
     static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
     static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
 

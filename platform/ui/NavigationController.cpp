@@ -9,6 +9,7 @@ namespace gw {
 
 namespace {
 constexpr double kPushSlide = 0.3;
+constexpr double kBarSlide = 0.2;
 }
 
 // NavigationBar -----------------------------------------------------------------------------------
@@ -80,8 +81,11 @@ void NavigationBar::setTitleView(const Ref<View>& view) {
 
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
-    // A titled button takes its title's width; a button that shows only an image, the image's.
+    // A titled button takes its title's width; a button that shows only an image, the image's; a bar
+    // item with a width of its own (a custom view, the Compose pencil) that width.
     auto widthOf = [](Button* button) {
+        if (auto* item = dynamic_cast<BarButton*>(button); item && item->fixedWidth() > 0)
+            return std::min(160.0, item->fixedWidth());
         if (button->title().empty())
             if (Picture* image = button->image()) return std::min(120.0, image->size().width + 10);
         return std::min(120.0, button->titleLabel()->font().widthOf(button->title()) + 24);
@@ -161,21 +165,36 @@ Rect NavigationController::contentFrame() {
     return Rect(0, top, b.width(), std::max(0.0, b.height() - top));
 }
 
-void NavigationController::setNavigationBarHidden(bool hidden) {
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    const long slide = ++barSlide_;
+    const bool changes = hidden != barHidden_;
     barHidden_ = hidden;
     if (!bar_) return;
-    bar_->setHidden(hidden);
-    content_->setFrame(contentFrame());
-}
-
-void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
-    if (!animated) {
-        setNavigationBarHidden(hidden);
+    if (!animated || !changes || !view()->window()) {
+        bar_->setHidden(hidden);
+        content_->setFrame(contentFrame());
         return;
     }
-    ViewAnimation::begin("navigationBarHidden");
-    ViewAnimation::setDuration(0.2);
-    setNavigationBarHidden(hidden);
+    const Rect placed(0, 0, view()->bounds().width(), NavigationBar::kHeight);
+    const Rect above = placed.offsetBy(0, -NavigationBar::kHeight);
+    bool was = ViewAnimation::isEnabled();
+    ViewAnimation::setEnabled(false);
+    bar_->setHidden(false);
+    bar_->setFrame(hidden ? placed : above);
+    ViewAnimation::setEnabled(was);
+    Ref<NavigationController> self(this);
+    ViewAnimation::begin("navigationBarSlide");
+    ViewAnimation::setDuration(kBarSlide);
+    ViewAnimation::setDidStop([self, slide, placed](const std::string&, bool, void*) {
+        if (self->barSlide_ != slide || !self->barHidden_) return;
+        bool enabled = ViewAnimation::isEnabled();
+        ViewAnimation::setEnabled(false);
+        self->bar_->setHidden(true);
+        self->bar_->setFrame(placed);
+        ViewAnimation::setEnabled(enabled);
+    });
+    bar_->setFrame(hidden ? above : placed);
+    content_->setFrame(contentFrame());
     ViewAnimation::commit();
 }
 

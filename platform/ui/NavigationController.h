@@ -84,10 +84,11 @@ public:
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     NavigationBar* navigationBar() { view(); return bar_.get(); }
     bool isNavigationBarHidden() const { return barHidden_; }
-    virtual void setNavigationBarHidden(bool hidden);
-    // The same inside a view animation of 0.2 s when `animated`: the pages' room grows or shrinks with
-    // the bar. A subclass's own hiding (setNavigationBarHidden(bool)) runs inside the animation.
-    void setNavigationBarHidden(bool hidden, bool animated);
+    // Hides or shows the bar, and the top controller's view takes or gives back its room. Animated
+    // (and on screen), the bar slides up out of sight or down into place over 0.2 s while the view
+    // follows; it is hidden when the slide ends, unless it was asked back meanwhile.
+    virtual void setNavigationBarHidden(bool hidden, bool animated);
+    void setNavigationBarHidden(bool hidden) { setNavigationBarHidden(hidden, false); }
     NavigationControllerDelegate* delegate() const { return delegate_; }
     // Not retained.
     void setDelegate(NavigationControllerDelegate* d) { delegate_ = d; }
@@ -111,6 +112,7 @@ private:
     Ref<NavigationBar> bar_;
     Ref<View> content_;
     bool barHidden_ = false;
+    long barSlide_ = 0;  // the latest bar change; a slide that ends after a newer one leaves the bar be
     bool busy_ = false;  // a slide is under way
     NavigationControllerDelegate* delegate_ = nullptr;  // not retained
 };

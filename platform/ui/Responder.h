@@ -41,6 +41,8 @@ public:
     // Takes the focus from the current first responder (which must agree to resign). Answers whether
     // this responder has it now.
     virtual bool becomeFirstResponder();
+    // Whether the responder would give the focus up if asked (the phone's default: yes).
+    virtual bool canResignFirstResponder() const { return true; }
     // Gives the focus up; answers false when the responder refuses (a field whose delegate says no).
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return firstResponder() == this; }

@@ -62,7 +62,8 @@ public:
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
     Color backgroundColor() const { return layer_->backgroundColor; }
-    void setBackgroundColor(Color c) { layer_->backgroundColor = c; }
+    // Virtual for views that keep the colour for a shape of their own.
+    virtual void setBackgroundColor(Color c) { layer_->backgroundColor = c; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
     ContentMode contentMode() const { return contentMode_; }

@@ -105,11 +105,34 @@ View* ViewDriver::tapAtDisplayPoint(Point p) {
     return hit;
 }
 
+View* ViewDriver::viewAt(Point p) {
+    auto windows = Application::shared().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* w = *it;
+        if (w->isHidden()) continue;
+        Point local = w->layer()->model().toSuperlayer().inverted().apply(p);
+        if (!w->pointInside(local, nullptr)) continue;
+        if (View* v = w->hitTest(local, nullptr)) return v;
+    }
+    return nullptr;
+}
+
 View* ViewDriver::tap(const View* view) {
     if (!isOnScreen(view)) return nullptr;
     Window::layoutAllWindows();
     Rect b = view->bounds();
     Point w = toWindowSpace(view, b.center());
+    // Something over the view (an overlay sliding away): wait a little for it to go.
+    RunLoop& loop = RunLoop::main();
+    for (int step = 0; step < 20 && loop.isVirtual(); ++step) {
+        View* hit = viewAt(w);
+        // The view itself, a part of it, or a view that holds it and takes its touches is no cover.
+        if (!hit || hit == view || hit->isDescendantOf(view) || view->isDescendantOf(hit)) break;
+        loop.advance(0.05);
+        if (!isOnScreen(view)) return nullptr;
+        Window::layoutAllWindows();
+        w = toWindowSpace(view, view->bounds().center());
+    }
     Point d = Application::shared().windowToDisplay().apply(w);
     return tapAtDisplayPoint({d.x - 0.5, d.y - 0.5});  // the centre itself
 }

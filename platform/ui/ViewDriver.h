@@ -1,8 +1,11 @@
 #pragma once
 // Drives the view layer as a player would, for tests: finds views by class, tag or text, reads them,
 // and taps, drags, slides and presses through the real touch path (the application's windows, hit
-// testing and controls). Acting runs pending layout first; it does not advance time: tests advance
-// the main loop's clock themselves (alerts fade out and sheets slide away over a fraction of a second).
+// testing and controls). Acting runs pending layout first; it does not advance time (tests advance
+// the main loop's clock themselves: alerts fade out and sheets slide away over a fraction of a
+// second), except that a tap on a view something else covers waits, as a player would, for the
+// cover to go: on a virtual clock it lets up to a second pass, in steps of 0.05 s, and then taps
+// whatever is there.
 
 #include <optional>
 #include <string>
@@ -49,8 +52,8 @@ public:
     // mouse does (so code that truncates touch points gets the pixel back). Answers the view that
     // received it, or null.
     View* tapAtDisplayPoint(Point displayPoint);
-    // A tap at the centre of `view`, wherever it is; answers the view that received it (another view
-    // when something covers it).
+    // A tap at the centre of `view`, wherever it is, once nothing covers it (see above); answers the
+    // view that received it (another view when something still covers it).
     View* tap(const View* view);
     // A finger put down at `from`, moved in `steps` steps to `to` and lifted (display pixels, touched
     // at their centres).
@@ -74,6 +77,9 @@ public:
     std::string describe() const;
 
 private:
+    // The view a touch at `windowPoint` would go to, or null.
+    static View* viewAt(Point windowPoint);
+
     long nextTouchId_ = 1;
 };
 

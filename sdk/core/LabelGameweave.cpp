@@ -11,8 +11,6 @@ Ref<Label> styled(Font font, int whiteLevel) {
     return label;
 }
 
-Font italicSystem(double size) { return Font("DejaVuSans-Oblique", Font::Weight::Regular, size); }
-
 }  // namespace
 
 Ref<Label> LabelGameweave::labelForTitleText() { return styled(Font::boldSystem(14), 89); }
@@ -20,7 +18,7 @@ Ref<Label> LabelGameweave::labelForExplanationText() { return styled(Font::syste
 Ref<Label> LabelGameweave::labelForHeadlineText() { return styled(Font::boldSystem(18), 89); }
 Ref<Label> LabelGameweave::labelForSmallText() { return styled(Font::boldSystem(12), 89); }
 Ref<Label> LabelGameweave::labelForTableSubtext1() { return styled(Font::boldSystem(12), 119); }
-Ref<Label> LabelGameweave::labelForTableSubtext2() { return styled(italicSystem(12), 119); }
+Ref<Label> LabelGameweave::labelForTableSubtext2() { return styled(Font::italicSystem(12), 119); }
 Ref<Label> LabelGameweave::labelForTableItemWithSubtext() { return styled(Font::boldSystem(14), 89); }
 Ref<Label> LabelGameweave::labelForTableItem() { return styled(Font::boldSystem(16), 89); }
 

@@ -24,7 +24,8 @@ public:
             failure->replyData = loader->data();
             if (loader->error()) {
                 const URLError& error = *loader->error();
-                failure->errorDescription = error.message.empty() ? "The request failed." : error.message;
+                // The platform's words for the error, as the request road shows them.
+                failure->errorDescription = error.localizedDescription();
                 failure->errorDomain = "URLErrorDomain";
                 failure->errorCode = GWActionRequest::errorCodeFor(error);
                 failure->playerMessage = GWActionRequest::playerMessageFor(error);

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "sdk/dashboard/discovery/GWFanClubCell.h"
 #include "sdk/dashboard/discovery/GWFanClubController.h"
 #include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
@@ -34,7 +33,6 @@ void registerDashboardDiscoveryClasses() {
         registerDashboardClass<GWFeaturedGamesController>("GWFeaturedGamesController");
         registerDashboardClass<GWHelpController>("GWHelpController");
         registerDashboardClass<GWFanClubController>("GWFanClubController");
-        registerDashboardClass<GWFanClubCell>("GWFanClubCell");
         registerDashboardClass<GWFavoriteThisGameController>("GWFavoriteThisGameController");
         registerDashboardClass<GWNewsLetterController>("GWNewsLetterController");
         registerDashboardClass<GWPlayedGameController>("GWPlayedGameController");

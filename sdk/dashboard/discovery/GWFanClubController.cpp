@@ -26,13 +26,22 @@ GWTableControllerHelper::Sections GWFanClubController::buildTableSectionDescript
     Ref<GWGameProfilePageInfo> running = GameweaveUserOptions::localGameProfileInfo();
     createCell(cells, "Add Game as Favorite", "GWFanClubIconStar.png", "FavoriteThisGame", nullptr);
     if (running && running->hasiPurchase())
-        createCell(cells, "Invite a Friend to Play", "GWFanClubIconSendInvite.png", "", [this] { inviteFriends(); });
+        createCell(cells, "Invite a Friend to Play", "GWFanClubIconSendInvite.png", "", [this] {
+            inviteFriends();
+            return Ref<ViewController>();
+        });
     createCell(cells, "Developer Announcements", "GWFanClubIconDevAnnouncements.png", kAnnouncementsPage, nullptr);
     createCell(cells, "Subscribe to Newsletter", "GWFanClubIconNewsLetter.png", "NewsLetter", nullptr);
     if (GameweaveSession::allowUserGeneratedContent())
-        createCell(cells, "Suggest a Feature", "GWFanClubIconIdea.png", "", [this] { createSuggestionBrowser(); });
+        createCell(cells, "Suggest a Feature", "GWFanClubIconIdea.png", "", [this] {
+            createSuggestionBrowser();
+            return Ref<ViewController>();
+        });
     if (GameweaveUserOptions::appHasFeaturedApplication())
-        createCell(cells, "More Games", "GWFanClubIconMoreGames.png", "", [this] { createDeveloperRecommendationsBrowser(); });
+        createCell(cells, "More Games", "GWFanClubIconMoreGames.png", "", [this] {
+            createDeveloperRecommendationsBrowser();
+            return Ref<ViewController>();
+        });
     return {GWTableSectionDescription::sectionWithTitle(std::nullopt, std::move(cells))};
 }
 
@@ -73,7 +82,7 @@ void GWFanClubController::onCellWasClicked(Object*, IndexPath path) {
     if (cell->createControllerSelector()) {
         Ref<GWFanClubController> keep(this);
         GWFanClubCell::CreateSelector create = cell->createControllerSelector();
-        create();
+        push(create());
         tableView()->deselectRowAtIndexPath(path, true);
         return;
     }

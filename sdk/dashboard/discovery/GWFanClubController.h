@@ -5,7 +5,7 @@
 // the running game's facts do not allow are left out. The first appearance tells the server of the
 // visit. Main thread only.
 
-#include "sdk/dashboard/discovery/GWFanClubCell.h"
+#include "sdk/dashboard/shell/GWFanClubCell.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableStaticControllerHelper.h"
 

@@ -149,7 +149,8 @@ void GWFavoriteThisGameController::onRequestSucceeded() {
 void GWFavoriteThisGameController::updateState(bool updateReview, bool makeFavorite, const GWDelegate& success) {
     showLoadingScreen();
     // A post the server does not take is told as every form tells it, in the form's alert, and not
-    // by an error page as well.
+    // by an error page as well. (Told by nothing, a failed change left the star as the player had set
+    // it, as if the change had been made.)
     GWCallerTellsFailureScope toldHere;
     const GWDelegate failure(this, &GWFavoriteThisGameController::requestErrored);
     if (!makeFavorite) {

@@ -23,16 +23,25 @@ Ref<GWImageView> addIcon(View* parent, const Rect& frame) {
     return icon;
 }
 
-// One player's column: the points icon, the score beside it and the favourite mark under it.
+// The players' columns stand under the pictures of the list's leading row (GWDefaultLeadingCell): the
+// compared player's (the first stat view) under the right-hand picture, the local player's (the
+// second, or the cart that takes its place) under the picture beside it. With one entry the first
+// column is the local player's, whose picture the leading row then shows on the right.
+constexpr double kPlayedGameColumnWidth = 38;
+constexpr double kPlayedGameFirstColumnX = 279;   // under the right icon (282 - 320)
+constexpr double kPlayedGameSecondColumnX = 241;  // under the second-from-right icon (244 - 276)
+
+// One player's column: the points icon, the score under it and the favourite mark under that.
 Ref<View> addStatView(View* parent, double x, Ref<GWImageView>& pointsIcon, Ref<Label>& score, Ref<GWImageView>& favourite) {
-    auto v = make<View>(Rect(x, 8, 44, 40));
+    const double w = kPlayedGameColumnWidth;
+    auto v = make<View>(Rect(x, 8, w, 40));
     v->setBackgroundColor(Color::clear());
     v->setAutoresizingMask(FlexibleLeftMargin);
     parent->addSubview(v);
-    pointsIcon = addIcon(v.get(), Rect(14, 0, 16, 16));
-    score = gwDiscoveryLabel(v.get(), Rect(0, 17, 44, 14), 11, true);
+    pointsIcon = addIcon(v.get(), Rect((w - 16) / 2, 0, 16, 16));
+    score = gwDiscoveryLabel(v.get(), Rect(0, 17, w, 14), 11, true);
     score->setTextAlignment(TextAlignment::Center);
-    favourite = addIcon(v.get(), Rect(16, 31, 12, 9));
+    favourite = addIcon(v.get(), Rect((w - 12) / 2, 31, 12, 9));
     // Small marks, not pictures: a picture's frame would reach over the score under them.
     pointsIcon->setUnframed(true);
     favourite->setUnframed(true);
@@ -56,15 +65,15 @@ void GWPlayedGameCell::initGWTableCellHelper(const std::string& reuseIdentifier)
     mNameLabel->setAutoresizingMask(FlexibleWidth);
     mFriendsWithAppLabel = gwDiscoveryLabel(c, Rect(60, 29, 150, 16), 11, false);
     mFriendsWithAppLabel->setAutoresizingMask(FlexibleWidth);
-    mFirstStatView = addStatView(c, 218, mFirstGamerScoreIcon, mFirstGamerScoreLabel, mFirstFavoritedIcon);
-    mSecondStatView = addStatView(c, 268, mSecondGamerScoreIcon, mSecondGamerScoreLabel, mSecondFavoritedIcon);
-    mComparisonDividerIcon = addIcon(c, Rect(264, 10, 2, 36));
+    mFirstStatView = addStatView(c, kPlayedGameFirstColumnX, mFirstGamerScoreIcon, mFirstGamerScoreLabel, mFirstFavoritedIcon);
+    mSecondStatView = addStatView(c, kPlayedGameSecondColumnX, mSecondGamerScoreIcon, mSecondGamerScoreLabel, mSecondFavoritedIcon);
+    mComparisonDividerIcon = addIcon(c, Rect(kPlayedGameFirstColumnX - 1, 10, 2, 36));
     mComparisonDividerIcon->setAutoresizingMask(FlexibleLeftMargin);
     mComparisonDividerIcon->setUnframed(true);
     mComparisonDividerIcon->setImage(GWImageLoader::loadImage("GWComparisonDivider.png"));
     mFirstFavoritedIcon->setImage(GWImageLoader::loadImage("GWFavoriteGameIcon.png"));
     mSecondFavoritedIcon->setImage(GWImageLoader::loadImage("GWFavoriteGameIcon.png"));
-    mShoppingCartButton = make<Button>(Rect(270, 12, 40, 32));
+    mShoppingCartButton = make<Button>(Rect(kPlayedGameSecondColumnX + (kPlayedGameColumnWidth - 40) / 2, 12, 40, 32));
     mShoppingCartButton->setAutoresizingMask(FlexibleLeftMargin);
     mShoppingCartButton->setImage(GWImageLoader::loadImage("GWShoppingCart.png"), StateNormal);
     mShoppingCartButton->addTarget(this, [this](Control&) { showIPurchasePage(); }, TouchUpInside);

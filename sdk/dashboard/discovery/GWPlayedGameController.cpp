@@ -198,10 +198,11 @@ bool GWPlayedGameController::openResource(Object* resource, IndexPath path) {
             page = GWControllerLoader::load("ImportFriends", nullptr);
             if (page) mReloadWhenShownNext = true;
         } else if (!action.empty()) {
-            auto list = make<GWPlayedGameController>();
-            list->setTargetDiscoveryPageName(action);
-            list->setTitle(category->targetDiscoveryPageTitle());
-            page = list;
+            if (auto list = dynamicRefCast<GWPlayedGameController>(GWControllerLoader::load("PlayedGame", nullptr))) {
+                list->setTargetDiscoveryPageName(action);
+                list->setTitle(category->targetDiscoveryPageTitle());
+                page = list;
+            }
         }
         if (!page) return false;
         nav->pushViewController(page, true);

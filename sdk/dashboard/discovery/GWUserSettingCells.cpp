@@ -74,9 +74,6 @@ void GWUserSettingCell::onSubmitSuccess(Object*) {
 void GWUserSettingCell::onSubmitFailure(Object*) {
     if (GWTableControllerHelper* page = owningTable()) page->hideLoadingScreen();
     if (GWUserSetting* s = setting()) setControlToSettingValue(*s);
-    // An upgrade or maintenance page the request put up says more than the alert would.
-    GWTableControllerHelper* page = owningTable();
-    if (page && GWDashboardHost::current().isShowingErrorScreen(page->navigationController())) return;
     make<AlertView>("Oops! There was a problem",
                     "Something went wrong and we weren't able to save your change. Please try again later.", nullptr, "OK",
                     std::vector<std::string>{})

@@ -170,19 +170,7 @@ void GWAchievementProgressionList::onResourceChanged(Object* resource) {
         mProgressAmountBubbleLabel->setText(std::to_string(int(percent)) + "%");
         mPercentComplete = percent;
     }
-    // The row as tall as its content: the icon, or the texts (under the progress bar when it shows)
-    // at the width the row will have in its table.
-    const TableView* table = owningTable() ? owningTable()->tableView() : nullptr;
-    const double rowWidth = table && table->bounds().width() > 0 ? table->bounds().width() : frame().width();
-    const double scoreX = mGamerScoreContainer->frame().origin.x + (rowWidth - frame().width());
-    const Rect icon = mUnlockedIcon->frame();
-    const double textWidth = scoreX - 15 - (icon.maxX() + 15);
-    const double title = std::ceil(neededSize(mTitleLabel.get(), textWidth, 19).height);
-    const double description = std::ceil(neededSize(mDescriptionLabel.get(), textWidth, 27).height);
-    const double textBottom = noBar ? icon.origin.y + title + description : mDescriptionLabel->frame().origin.y + description;
-    Rect row = frame();
-    row.size.height = std::max(icon.maxY(), textBottom) + 7;
-    setFrame(row);
+    // The row keeps its layout's height: the texts are capped to fit it (see layoutSubviews).
     setNeedsLayout();
 }
 

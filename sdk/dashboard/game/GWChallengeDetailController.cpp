@@ -117,7 +117,7 @@ std::string GWChallengeDetailController::getNoDataFoundMessage() {
 }
 
 void GWChallengeDetailController::onCellWasClicked(Object* resource, IndexPath) {
-    if (auto* copy = dynamic_cast<GWChallengeToUser*>(resource)) GWGamePageLinks::showProfileForUser(copy->recipient(), this);
+    if (auto* copy = dynamic_cast<GWChallengeToUser*>(resource)) GWGamePageLinks::showProfileForUser(copy->recipient());
 }
 
 void GWChallengeDetailController::viewWillAppear(bool animated) {

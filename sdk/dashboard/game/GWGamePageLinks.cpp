@@ -23,10 +23,10 @@ void GWGamePageLinks::dismissDashboard() {
     Gameweave::dismissDashboard();
 }
 
-void GWGamePageLinks::showProfileForUser(GWUser* user, ViewController* from) {
+void GWGamePageLinks::showProfileForUser(GWUser* user) {
     if (!user) return;
     if (links().showProfileForUser) return links().showProfileForUser(user);
-    GWProfileController::showProfileForUser(user, from);
+    GWProfileController::showProfileForUser(user);
 }
 
 void GWGamePageLinks::useProfilePictureFromUser(GWImageView* view, const GWUser* user) {

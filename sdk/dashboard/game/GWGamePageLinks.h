@@ -23,7 +23,7 @@ public:
 
     static void dismissDashboard();
     // Pushes `user`'s profile on the navigation stack of `from` (nothing without one).
-    static void showProfileForUser(GWUser* user, ViewController* from);
+    static void showProfileForUser(GWUser* user);
 
     // The player's picture in `view`: the local player's or another player's default, then the
     // picture at the player's address when there is one. Null `user` shows the other-player default.

@@ -156,7 +156,7 @@ void GWHighScoreController::onCellWasClicked(Object* resource, IndexPath path) {
     auto* score = dynamic_cast<GWHighScore*>(resource);
     if (!score || !Gameweave::isOnline()) return;
     if (score->user())
-        GWGamePageLinks::showProfileForUser(score->user(), this);
+        GWGamePageLinks::showProfileForUser(score->user());
     else if (tableView())
         tableView()->deselectRowAtIndexPath(path, false);
 }

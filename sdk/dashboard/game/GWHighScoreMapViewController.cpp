@@ -267,7 +267,7 @@ void GWHighScoreMapViewController::didFinishLoadingMap(MapView&) {
 void GWHighScoreMapViewController::calloutAccessoryControlTapped(MapView&, MapAnnotationView& view, Control& control) {
     auto* pin = dynamic_cast<GWHighScoreAnnotation*>(view.annotation());
     if (!dynamic_cast<Button*>(&control) || !pin || !pin->highScore()) return;
-    GWGamePageLinks::showProfileForUser(pin->highScore()->user(), this);
+    GWGamePageLinks::showProfileForUser(pin->highScore()->user());
 }
 
 }  // namespace gw

@@ -19,7 +19,6 @@
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/services/social/GWFriendsService.h"
-#include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -152,7 +151,6 @@ std::string GWSendChallengeController::getNoDataFoundMessage() {
 Ref<ViewController> GWSendChallengeController::getNoDataFoundViewController() {
     auto message = dynamicRefCast<GWFullScreenImportFriendsMessage>(GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr));
     if (!message) return nullptr;
-    message->setMissingCredentials(getMetaDataOfType<GWUsersCredential>(), getNoDataFoundMessage());
     message->setOwner(this);
     return message;
 }

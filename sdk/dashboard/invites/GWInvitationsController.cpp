@@ -5,11 +5,11 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWInvite.h"
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
-#include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
 
@@ -67,10 +67,8 @@ void GWInvitationsController::_toggleEditing() {
 }
 
 void GWInvitationsController::_updateEditButtonState() {
-    Ref<GWDefaultButton> button = GWDefaultButton::textButton(Rect(0, 0, 56, 30));
-    button->setTitle(tableView()->isEditing() ? "Done" : "Edit", StateNormal);
-    button->addTarget(this, [this](Control&) { _toggleEditing(); }, TouchUpInside);
-    setRightBarButton(button);
+    setRightBarButton(GWSocialPages::systemBarButton(tableView()->isEditing() ? BarButtonSystemItem::Done : BarButtonSystemItem::Edit,
+                                                     [this] { _toggleEditing(); }));
 }
 
 }  // namespace gw

@@ -9,6 +9,7 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeCell.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeHeaderController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/social/GWInviteService.h"
@@ -51,7 +52,7 @@ bool GWSelectInviteTypeController::performSetter(const std::string& selector, co
 }
 
 void GWSelectInviteTypeController::openAsModal() {
-    setLeftBarButton(barButton("Cancel", [] { Gameweave::dismissDashboard(); }));
+    setLeftBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Cancel, [] { Gameweave::dismissDashboard(); }));
     GameweaveDashboardLaunch::presentRootControllerWithModal(
         make<GWFramedNavigationController>(Ref<ViewController>(this)));
 }

@@ -21,7 +21,8 @@ void GWSelectInviteTypeHeaderController::loadView() {
     root->addSubview(mInviteIconFrame);
     mInviteIcon = make<GWImageView>(Rect(15, 15, 56, 56));
     root->addSubview(mInviteIcon);
-    mEnticeLabel = make<Label>(Rect(kTextLeft, kTextTop, 320 - kTextLeft - 10, 20));
+    // Beside the icon, at least as low as it, so that the header (the label's bottom + 10) holds both.
+    mEnticeLabel = make<Label>(Rect(kTextLeft, kTextTop, 320 - kTextLeft - 10, kIconBottom - kTextTop));
     dressInviteHeaderText(mEnticeLabel.get());
     mEnticeLabel->setNumberOfLines(0);
     mEnticeLabel->setAutoresizingMask(FlexibleWidth);
@@ -35,14 +36,13 @@ void GWSelectInviteTypeHeaderController::setEnticeText(const std::string& text) 
     mEnticeLabel->setText(text);
     Rect frame = mEnticeLabel->frame();
     const Size fits = mEnticeLabel->sizeThatFits(Size{frame.width(), 1000});
-    mEnticeLabel->setFrame(Rect(frame.x(), frame.y(), frame.width(), text.empty() ? 0 : fits.height));
+    mEnticeLabel->setFrame(Rect(frame.x(), frame.y(), frame.width(), std::max(kIconBottom - kTextTop, fits.height)));
 }
 
 void GWSelectInviteTypeHeaderController::resizeView(View* contentView) {
     view();
     const double width = contentView ? contentView->bounds().width() : 320;
-    const double bottom = std::max(mEnticeLabel->frame().maxY(), kIconBottom);
-    view()->setFrame(Rect(0, 0, width, bottom + 10));
+    view()->setFrame(Rect(0, 0, width, mEnticeLabel->frame().maxY() + 10));
     view()->layoutIfNeeded();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -82,11 +83,8 @@ void GWFramedNavigationController::viewDidLoad() {
     makeNavBarCoherent();
     repositionViews();
     view()->setClipsToBounds(true);
-    if (View* background = backgroundView()) {
-        view()->insertSubviewAbove(mFrameView.get(), background);
-    } else {
-        view()->insertSubview(mFrameView.get(), 0);
-    }
+    // Over the pages: the frame's border lies in their padding and takes no touches.
+    view()->addSubview(mFrameView);
     view()->addSubview(mBannerView);
     view()->bringSubviewToFront(navigationBar());
     // The root page is shown without a push: it gets its decorations now.
@@ -293,8 +291,12 @@ void GWFramedNavigationController::refreshBottomView() {
     if (mCustomBottomView) {
         Rect f = mCustomBottomView->frame();
         mCustomBottomView->setFrame(Rect(f.x(), view()->bounds().height(), view()->bounds().width(), f.height()));
-        view()->addSubview(mCustomBottomView);
-        view()->bringSubviewToFront(mCustomBottomView.get());
+        // Beside this stack's view, in its superview (in this view itself when the superview is a
+        // window, or when there is none yet).
+        View* parent = view()->superview();
+        if (!parent || dynamic_cast<Window*>(parent)) parent = view();
+        parent->addSubview(mCustomBottomView);
+        parent->bringSubviewToFront(mCustomBottomView.get());
     }
     if (top) positionViewsForController(top);
 }
@@ -305,8 +307,6 @@ void GWFramedNavigationController::adjustForKeyboard(bool shown, double height) 
     if (mIsPushingOrPopping || !isViewLoaded()) return;
     if (ViewController* top = topViewController()) positionViewsForController(top);
 }
-
-void GWFramedNavigationController::setNavigationBarHidden(bool hidden) { setNavigationBarHidden(hidden, false); }
 
 void GWFramedNavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     mViewControllerSpecificallyWantsTheNavBarHidden = hidden;
@@ -326,7 +326,8 @@ void GWFramedNavigationController::showLoadingIndicator() {
     GWLoadingController* loading = loadingController();
     if (!loading || !mFrameView || !loading->isViewLoaded()) return;
     View* overlay = loading->view();
-    if (overlay->superview() == view()) view()->insertSubviewBelow(overlay, mFrameView.get());
+    if (overlay->superview() != view()) view()->addSubview(overlay);
+    view()->insertSubviewBelow(overlay, mFrameView.get());
 }
 
 bool GWFramedNavigationController::frameWasSet(GWFramedContentWrapperView& wrapper) {
@@ -401,7 +402,11 @@ void GWFramedNavigationController::repositionViews() {
     navigationBar()->setFrame(r.navBar);
     if (mFrameView) mFrameView->setFrame(r.frame);
     if (mBannerView) mBannerView->setFrame(r.banner);
-    if (mCustomBottomView) mCustomBottomView->setFrame(r.bottom);
+    if (mCustomBottomView) {
+        // The rectangles are in this view's space; the bottom view stands in its superview.
+        View* parent = mCustomBottomView->superview();
+        mCustomBottomView->setFrame(parent && parent != view() ? view()->convertRectTo(r.bottom, parent) : r.bottom);
+    }
 }
 
 void GWFramedNavigationController::safeSetContentInsets(ViewController* controller) {
@@ -422,7 +427,7 @@ void GWFramedNavigationController::positionViewsForController(ViewController* co
 }
 
 void GWFramedNavigationController::setBarHiddenOnBase(bool hidden) {
-    GWNavigationController::setNavigationBarHidden(hidden);
+    GWNavigationController::setNavigationBarHidden(hidden, false);
 }
 
 void GWFramedNavigationController::makeNavBarCoherent() {

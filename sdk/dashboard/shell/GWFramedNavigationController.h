@@ -90,15 +90,15 @@ public:
     void adjustForKeyboard(bool shown, double height);
     // Remembers that the pages want the bar hidden (`hidden`) and lays out; the bar follows at the
     // next layout for a page.
-    void setNavigationBarHidden(bool hidden) override;
-    void setNavigationBarHidden(bool hidden, bool animated);
+    using GWNavigationController::setNavigationBarHidden;
+    void setNavigationBarHidden(bool hidden, bool animated) override;
 
     // The friend picker's answer: the top page compares the local player with `user`.
     void pickerFinishedWithSelectedUser(GWUser* user) override;
     void compareButtonPressed() {}
 
     // The loading overlay lies just under the content frame's border.
-    void showLoadingIndicator();
+    void showLoadingIndicator() override;
 
     bool frameWasSet(GWFramedContentWrapperView& wrapper) override;
 

@@ -1,6 +1,7 @@
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 
 #include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -118,6 +119,16 @@ void GWFriendPickerController::doIndexActionOnSuccess(const GWDelegate& success,
 
 void GWFriendPickerController::doIndexActionWithPage(int, const GWDelegate& success, const GWDelegate& failure) {
     doIndexActionOnSuccess(success, failure);
+}
+
+void GWFriendPickerController::setDelegate(GWFriendPickerDelegate* delegate) {
+    mDelegate = delegate;
+    mDelegateHold = Ref<Object>(dynamic_cast<Object*>(delegate));
+}
+
+void GWFriendPickerController::onLeadingCellWasLoaded(TableViewCell* cell, GWTableSectionDescription*) {
+    if (auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cell); leading && leading->headerLabel())
+        leading->headerLabel()->setText(mPromptText);
 }
 
 void GWFriendPickerController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }

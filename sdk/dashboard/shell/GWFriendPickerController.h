@@ -2,7 +2,8 @@
 // The friend picker ("FriendPicker"): the players the local player follows, alphabetically (only
 // those who play a given game when it is scoped), one of whom the player picks. Launched from the
 // game (it then opens the dashboard with the picker as its only page) or over an open dashboard (on a
-// large screen in a popover pointing at the launching page's right bar button); the choice goes to a GWFriendPickerDelegate (retained until the picker goes). Error screens are held
+// large screen in a popover pointing at the launching page's right bar button); the choice goes to a
+// GWFriendPickerDelegate (retained until the picker goes, when it is an object). Error screens are held
 // back while it is up; a failed download shows "Unable to download your friends list." with a way
 // out. Main thread only.
 
@@ -22,14 +23,14 @@ class GWFriendPickerController : public GWTableSequenceControllerHelper,
 public:
     // Shows the picker titled "Select Friend" with `promptText` over the list; `applicationId`
     // (empty: any game) limits it to friends who play that game. Nothing while offline. `delegate` is
-    // not owned: it must outlive the picker or be cleared with setDelegate(null).
+    // retained when it is an object (a page, a stack); one that is not must outlive the picker.
     static void launchPickerWithDelegate(GWFriendPickerDelegate* delegate, const std::string& promptText = "Select Friend",
                                          const std::string& applicationId = "");
 
     GWFriendPickerController();
 
     GWFriendPickerDelegate* delegate() const { return mDelegate; }
-    void setDelegate(GWFriendPickerDelegate* delegate) { mDelegate = delegate; }
+    void setDelegate(GWFriendPickerDelegate* delegate);
     const std::string& promptText() const { return mPromptText; }
     void setPromptText(const std::string& text) { mPromptText = text; }
     const std::string& scopedByApplicationId() const { return mScopedByApplicationId; }
@@ -46,6 +47,8 @@ public:
 
     void viewWillAppear(bool animated) override;
     bool shouldShowNavBar() override { return true; }
+    // Answers even while the picker is not on screen.
+    bool canReceiveCallbacksNow() const override { return true; }
 
     Object* getService() override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
@@ -55,6 +58,9 @@ public:
     void populateResourceMap(GWResourceControllerMap* map) override;
     std::optional<std::string> getTableHeaderControllerName() override { return std::string("PlainTableHeader"); }
     void onTableHeaderCreated(Object* header) override;
+    // No leading row; one loaded all the same shows the prompt in its header label.
+    std::optional<std::string> getLeadingCellControllerNameForSection(GWTableSectionDescription*) override { return std::nullopt; }
+    void onLeadingCellWasLoaded(TableViewCell* cell, GWTableSectionDescription* section) override;
     bool usePlainTableSectionHeaders() override { return true; }
     bool allowPagination() override { return false; }
     std::string getNoDataFoundMessage() override { return "There are no friends."; }
@@ -72,7 +78,8 @@ private:
     bool presentInPopover();
     void forgetPopover();
 
-    GWFriendPickerDelegate* mDelegate = nullptr;  // not retained
+    GWFriendPickerDelegate* mDelegate = nullptr;
+    Ref<Object> mDelegateHold;  // the delegate, retained when it is an object
     PopoverController* mOwningPopoverController = nullptr;  // not retained: it keeps itself while shown
     Ref<Button> mPopoverAnchor;  // disabled while the popover points at it
     std::string mPromptText;

@@ -5,27 +5,30 @@
 
 namespace gw {
 
+GWMustBeOnlineErrorController::~GWMustBeOnlineErrorController() {
+    if (mForwarder) mForwarder->page = nullptr;
+}
+
 void GWMustBeOnlineErrorController::viewWillAppear(bool animated) {
     GWDeadEndErrorController::viewWillAppear(animated);
+    if (!mForwarder) {
+        mForwarder = make<ReachabilityForwarder>();
+        mForwarder->page = this;
+    }
     mReachabilityObserver = GWPointer<GWReachabilityObserver>();
     if (GWReachability::Instance()) {
         mReachabilityObserver = GWPointer<GWReachabilityObserver>(
-            new GWReachabilityObserver(GWDelegate(this, &GWMustBeOnlineErrorController::_onReachabilityStatusChanged)));
+            new GWReachabilityObserver(GWDelegate(mForwarder.get(), &ReachabilityForwarder::statusChanged)));
     }
     setTitle("You're Offline");
     setHidesBackButton(true);
 }
 
-void GWMustBeOnlineErrorController::viewDidDisappear(bool animated) {
-    GWDeadEndErrorController::viewDidDisappear(animated);
-    mReachabilityObserver = GWPointer<GWReachabilityObserver>();
-}
-
 void GWMustBeOnlineErrorController::_onReachabilityStatusChanged(Object* status) {
     auto* reachability = dynamic_cast<GWReachabilityObserver::Status*>(status);
     if (!reachability || static_cast<int>(reachability->value) == 0) return;
-    NavigationController* nav = navigationController();
-    if (nav && nav->topViewController() == this) nav->popViewController(true);
+    Ref<GWMustBeOnlineErrorController> keep(this);
+    if (NavigationController* nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace gw

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
@@ -247,9 +248,9 @@ void GWRootController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (!GWDashboardHost::current().isLargeScreen() || !mObservers.empty()) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    mObservers.push_back(center.observe("UIKeyboardDidShowNotification", nullptr,
+    mObservers.push_back(center.observe(Keyboard::kWillShowNotification, nullptr,
                                         [this](const Notification&) { keyboardWillShow(); }));
-    mObservers.push_back(center.observe("UIKeyboardDidHideNotification", nullptr,
+    mObservers.push_back(center.observe(Keyboard::kWillHideNotification, nullptr,
                                         [this](const Notification&) { keyboardWillHide(); }));
     mObservers.push_back(center.observe(GWNSNotificationDashboardOrientationChanged, nullptr,
                                         [this](const Notification& n) { dashboardWillRotate(n); }));

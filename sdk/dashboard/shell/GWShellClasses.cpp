@@ -5,6 +5,7 @@
 #include "sdk/dashboard/shell/GWBannerFrame.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
+#include "sdk/dashboard/shell/GWFanClubCell.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWMustBeOnlineErrorController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
@@ -29,6 +30,7 @@ void registerDashboardShellClasses() {
         registerDashboardClass<GWPlayerBannerCell>("GWPlayerBannerCell");
         registerDashboardClass<GWFriendPickerController>("GWFriendPickerController");
         registerDashboardClass<GWDefaultLeadingCell>("GWDefaultLeadingCell");
+        registerDashboardClass<GWFanClubCell>("GWFanClubCell");
         registerDashboardClass<GWPlainMessageTrailingCell>("GWPlainMessageTrailingCell");
         registerDashboardClass<GWTrailingViewAllCell>("GWTrailingViewAllCell");
         registerDashboardClass<GWPlainTableHeaderController>("GWPlainTableHeaderController");

@@ -70,7 +70,6 @@ void registerSocialClassList() {
     registerDashboardClass<GWInboxTopLevelController>("GWInboxTopLevelController");
     registerDashboardClass<GWInboxIMConversationsController>("GWInboxIMConversationsController");
     registerDashboardClass<GWInboxSubscribedForumThreadsController>("GWInboxSubscribedForumThreadsController");
-    registerDashboardClass<GWInboxMenuCell>("GWInboxMenuCell");
     registerDashboardClass<GWInboxCell>("GWInboxCell");
     registerDashboardClass<GWInboxIMActionCell>("GWInboxActionCell");
     // Players.

@@ -102,6 +102,12 @@ void GWSocialPages::showAlert(const std::string& title, const std::string& messa
     make<AlertView>(title, message, nullptr, button, std::vector<std::string>{})->show();
 }
 
+Ref<Button> GWSocialPages::systemBarButton(BarButtonSystemItem item, std::function<void()> action) {
+    auto button = make<BarButton>(item);
+    button->addTarget(button.get(), [action = std::move(action)](Control&) { action(); }, TouchUpInside);
+    return button;
+}
+
 Ref<Button> GWSocialPages::barButton(const std::string& title, const std::string& imageName, std::function<void()> action) {
     auto button = make<Button>(Rect(0, 0, 60, 30));
     if (title.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -47,6 +48,8 @@ public:
 
     // A button for the navigation bar: titled, or showing the bundle image `imageName` when the title
     // is empty; `action` runs on a tap.
+    // A standard bar button of kind `item` (Add, Edit, Done, Compose, Cancel, ...) that runs `action`.
+    static Ref<Button> systemBarButton(BarButtonSystemItem item, std::function<void()> action);
     static Ref<Button> barButton(const std::string& title, const std::string& imageName, std::function<void()> action);
 
     // Whether `nav` shows an error page ("DeadEndError") on top, or is about to (a failed request's).

@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
@@ -68,11 +69,6 @@ ViewController* rootModal() {
 GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(containerFrame()) {
     Rect bounds = GWDashboardHost::current().dashboardBounds();
     const double w = bounds.width();
-
-    // The base made its bar before this class could answer: give it the dashboard's.
-    Rect c = containerView()->bounds();
-    tabBar()->setFrame(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
-    tabBar()->style = 2;
 
     mHostView = make<View>(bounds);
     // The ticker is the view class the loader gives for "Ticker" (ours, unless one was put in its place).
@@ -137,8 +133,8 @@ GWTabbedDashboardController::~GWTabbedDashboardController() {
 void GWTabbedDashboardController::loadView() { setView(mHostView); }
 
 Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
-    Rect c = containerView() ? containerView()->bounds() : containerFrame();
-    Ref<GWTabBar> bar = tabBar() ? Ref<GWTabBar>(tabBar()) : make<GWTabBar>(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
+    Rect c = containerView()->bounds();
+    auto bar = make<GWTabBar>(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
     bar->style = 2;
     return bar;
 }
@@ -227,7 +223,9 @@ void GWTabbedDashboardController::tabBarControllerDidLoadViewController(GWTabBar
     if (!page || page != tab.viewController()) return;
     auto* stack = dynamic_cast<NavigationController*>(page);
     ViewController* top = stack ? stack->topViewController() : nullptr;
-    if (!top || top->className() != "GWGameProfileController") return;
+    // The game profile page (GWGameProfileController, or a class the loader gives in its place deriving
+    // from it), known by its type.
+    if (!dynamic_cast<GWGameProfilePage*>(top)) return;
     top->setTitle(GameweaveSession::applicationShortDisplayName());
     if (auto* badges = dynamic_cast<GWTabBadgeSource*>(top)) badges->registerForBadgeNotifications();
 }

@@ -66,8 +66,7 @@ void GWTickerView::setText(const std::string& text) {
     mScrollInProgress = true;
     if (mLabel) mLabel->removeFromSuperview();
 
-    // No italic face ships with the system font: the plain one stands in.
-    Font font = Font::system(kFontSize);
+    Font font = Font::italicSystem(kFontSize);
     mLabel = make<Label>();
     mLabel->setFont(font);
     mLabel->setBackgroundColor(Color::clear());

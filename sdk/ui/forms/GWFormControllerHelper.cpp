@@ -148,26 +148,22 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     onPresentingErrorDialog();
     std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
     if (message.empty()) {
-        // Without the server's own words the player reads the request road's; the rest is the log's.
-        if (failure)
-            logf("%s: the form was not taken: %s (%s[%d])", className().c_str(), failure->errorDescription.c_str(),
-                 failure->errorDomain.c_str(), failure->errorCode);
-        message = failure && !failure->playerMessage.empty() ? failure->playerMessage : std::string(kNotSentMessage);
+        // Without the server's own words the message is the request's error: its text, then where it
+        // arose and its number ("The server refused the request. (HTTP[500])"). An action that was
+        // refused before any request went out (failure null) has no error to show: an empty alert
+        // would tell the player nothing, so it says to try again.
+        message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
+                          : std::string(kNotSentMessage);
     }
     mIsSubmitting = false;
     presentFormError(message, failure);
 }
 
 bool GWFormControllerHelper::isToldByRequestFlow(const GWRequestFailure* failure) {
-    // A failure handed on without its request (a service's): a page the request put up tells it.
-    if (!failure) return GWDashboardHost::current().isShowingErrorScreen(navigationController());
     // A request of type 3 runs no flow.
-    if (failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
+    if (!failure || failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
     // The extended-credentials flow asks the player and sends the form again: its answer comes then.
-    if (failure->errorCode == 430) return true;
-    // The upgrade and maintenance pages the request put up say more than an alert could.
-    return (failure->errorCode == 426 || failure->errorCode == 450) &&
-           GWDashboardHost::current().isShowingErrorScreen(navigationController());
+    return failure->errorCode == 430;
 }
 
 void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {

@@ -46,17 +46,17 @@ public:
     // flows of the request road (upgrade, extended credentials, maintenance); 3 leaves every failure to
     // presentFormError.
     virtual int getRequestType() { return 2; }
-    // What the player reads when a submission failed without a word from the server or the request road.
+    // What the player reads when a submission was refused before any request went out (no error).
     static constexpr const char* kNotSentMessage = "Please try your request again in a few moments.";
     // Tells the player that the submission failed; `message` is the text made from the failure (the
-    // server's field errors, else the player's words for the failure: the offline text when the server
-    // cannot be reached) and `failure` the failure itself (may be null). A form tells every failed
-    // submission itself, the request road putting up no error page for it: the default shows `message`
-    // in an alert titled "Oops! There was a problem:" ("Ok" for the server's errors, "Ok." otherwise),
-    // unless a special flow of the request tells it (isToldByRequestFlow).
+    // server's field errors, else the request's error as "<text> (<domain>[<code>])") and `failure`
+    // the failure itself (may be null). A form tells every failed submission itself, the request road
+    // putting up no error page for it: the default shows `message` in an alert titled "Oops! There was
+    // a problem:" ("Ok" for the server's errors, "Ok." otherwise), unless the extended-credentials
+    // flow tells it (isToldByRequestFlow).
     virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
-    // Whether a special flow of the request road tells of `failure`: the extended-credentials flow
-    // (430), which sends the form again, or the upgrade (426) and maintenance (450) page it put up.
+    // Whether the request road's extended-credentials flow (430), which sends the form again, answers
+    // `failure` instead of the form.
     bool isToldByRequestFlow(const GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.

@@ -85,7 +85,7 @@ void GWDeadEndErrorController::loadView() {
 }
 
 void GWDeadEndErrorController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    GWViewController::viewDidLoad();
     // A stack with a modal page up gets a way to close the dashboard on this page.
     NavigationController* nav = navigationController();
     if (nav && nav->modalViewController())
@@ -96,7 +96,7 @@ void GWDeadEndErrorController::viewDidLoad() {
 }
 
 void GWDeadEndErrorController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    GWViewController::viewWillAppear(animated);
     // In a stack presented on its own, a page that leaves no way back (the first page, or Back hidden
     // as on the upgrade notice) would keep the player in the dashboard for good: it closes it instead.
     NavigationController* nav = navigationController();
@@ -114,7 +114,9 @@ GWDeadEndErrorController::~GWDeadEndErrorController() {
 }
 
 void GWDeadEndErrorController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    GWViewController::viewDidAppear(animated);
+    // The offline page goes by itself once the server answers: left standing, it stranded the player
+    // on a dead end after the server had come back.
     if (!isOfflinePage()) return;
     mServerAnswered = false;
     if (!mServerWatch) mServerWatch = make<GWServerWatch>();
@@ -128,7 +130,7 @@ void GWDeadEndErrorController::serverAnswered() {
 }
 
 void GWDeadEndErrorController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    GWViewController::viewWillDisappear(animated);
     if (mServerWatch) mServerWatch->stop();
     auto* nav = dynamic_cast<GWNavigationController*>(navigationController());
     if (!isOfflinePage() || mServerAnswered || !nav) return;

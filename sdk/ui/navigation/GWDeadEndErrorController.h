@@ -8,7 +8,8 @@
 // hidden) in a stack presented on its own.
 // The page with the offline button, or whose message tells that the server cannot be reached
 // (GWActionRequest::isUnreachableMessage), is the offline page: while it is shown it watches for the server
-// (GWServerWatch) and goes by itself once the server answers again. When the player leaves it with
+// (GWServerWatch) and goes by itself once the server answers again. (A dead end that only stood there
+// stranded the player on it after the server came back, with nothing on it to go on with.) When the player leaves it with
 // Back instead, its dashboard stack (GWNavigationController) remembers the page it covered, so that
 // this page's failures for want of the server are not told again.
 
@@ -16,13 +17,13 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
 #include "sdk/ui/navigation/GWServerWatch.h"
+#include "sdk/ui/navigation/GWViewController.h"
 
 namespace gw {
 
-class GWDeadEndErrorController : public ViewController, public GWLayoutOwner, public GWLayoutDecodable {
+class GWDeadEndErrorController : public GWViewController, public GWLayoutDecodable {
 public:
     // The page "DeadEndError" showing `message`, without or with the offline button; null when the
     // page cannot be made.

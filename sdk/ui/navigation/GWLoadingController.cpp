@@ -79,8 +79,6 @@ void GWLoadingView::appearDidStop() {
 void GWLoadingView::playDisappearTransition(const GWDelegate& delegate) {
     if (mDisappearing || mDisappearQueued) return;
     mDisappearDelegate = delegate;
-    // The page under it takes touches again at once: only the picture is still going.
-    setUserInteractionEnabled(false);
     if (mAppearing) {
         mDisappearQueued = true;
         return;

@@ -112,6 +112,8 @@ void GWNavigationController::showLoadingIndicator() {
     if (mLoadingController && mLoadingController->isViewLoaded() &&
         mLoadingController->view()->isDescendantOf(view()))
         return;
+    // An overlay shown elsewhere (a loading-view parent outside this view) would stay up for ever
+    // once replaced, veiling its page with nobody left to hide it: it slides out first.
     if (mLoadingController) mLoadingController->hide();
     mLoadingController = GWLoadingController::loadingControllerWithText("");
     if (!mLoadingController) return;

@@ -51,7 +51,10 @@ public:
                                                bool leftSide = false,
                                                BarButtonSystemItem systemItem = BarButtonSystemItem::Cancel);
 
-    void showLoadingIndicator();
+    // Puts the loading overlay over the pages (or has the account flow shown now show it); nothing
+    // while one is already shown in this controller's view. Virtual: a stack with decorations of its
+    // own places the overlay among them.
+    virtual void showLoadingIndicator();
     void hideLoadingIndicator();
     // The overlay while shown, else null.
     GWLoadingController* loadingController() const { return mLoadingController.get(); }

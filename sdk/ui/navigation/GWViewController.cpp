@@ -16,7 +16,6 @@ void GWViewController::hideLoadingScreen() {
 }
 
 void GWViewController::showLoadingScreenWithMessage(const std::string& message) {
-    if (mLoadingScreen && mLoadingScreen->isViewLoaded()) mLoadingScreen->view()->removeFromSuperview();
     Ref<GWLoadingController> loading = GWLoadingController::loadingControllerWithText(message);
     mLoadingScreen = loading;
     if (loading) view()->addSubview(loading->view());

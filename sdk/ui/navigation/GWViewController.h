@@ -19,7 +19,8 @@ public:
     // The navigation controller's loading indicator (nothing without a dashboard navigation controller).
     virtual void showLoadingScreen();
     virtual void hideLoadingScreen();
-    // Puts a "Loading" page with `message` over this page's view; it stays until the page goes away.
+    // Puts a new "Loading" page with `message` on top of this page's view; it stays until the page goes
+    // away (an earlier one stays under it).
     void showLoadingScreenWithMessage(const std::string& message);
     ViewController* loadingScreen() const { return mLoadingScreen.get(); }
     void setBadgeValue(const std::string& value);

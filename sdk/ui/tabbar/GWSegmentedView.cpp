@@ -7,7 +7,11 @@ namespace gw {
 
 double GWSegmentedView::segmentedViewHeight() { return GWDashboardHost::current().isLargeScreen() ? 40 : 33; }
 
-GWSegmentedView::GWSegmentedView(const Rect& frame) : GWTabBar(frame) {
+GWSegmentedView::GWSegmentedView(const Rect& frame) : GWTabBar(frame) { setupDefaults(); }
+
+void GWSegmentedView::awakeFromLayout() { setupDefaults(); }
+
+void GWSegmentedView::setupDefaults() {
     style = 1;
     activeTextColor = inactiveTextColor = Color::white(98 / 255.0);
     setBackgroundImage(nullptr);

@@ -8,16 +8,22 @@
 #include <map>
 #include <string>
 
+#include "sdk/ui/loader/GWLayoutOwner.h"
 #include "sdk/ui/tabbar/GWTabBar.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
 namespace gw {
 
-class GWSegmentedView : public GWTabBar {
+class GWSegmentedView : public GWTabBar, public GWLayoutDecodable {
 public:
     // 40 points on a large screen, else 33.
     static double segmentedViewHeight();
     explicit GWSegmentedView(const Rect& frame = {});
+    // The segmented settings again over what the layout gave, the height among them.
+    void awakeFromLayout() override;
+
+private:
+    void setupDefaults();
 };
 
 class GWTabbedPageHeaderController : public ViewController, public GWTabBarDelegate, public GWTableControllerHeader {

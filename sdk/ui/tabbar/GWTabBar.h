@@ -140,7 +140,7 @@ public:
     // Settings (read by the items) ------------------------------------------------------------------
     GWTabBarDelegate* delegate = nullptr;  // not retained
     int style = 0;
-    Color inactiveTextColor = Color::white(1, 0.5), activeTextColor = Color::white(1), disabledTextColor = Color::white(1, 0.25);
+    Color inactiveTextColor = Color::white(0.5), activeTextColor = Color::white(1), disabledTextColor = Color::white(0.25);
     Color inactiveShadowColor = Color::clear(), activeShadowColor = Color::clear(), disabledShadowColor = Color::clear();
     Point badgeOffset{20, -15};
     bool placeBadgeTopRight = true;

@@ -20,15 +20,27 @@ GWTabBarController::GWTabBarController(const Rect& frame) { setUp(frame); }
 
 void GWTabBarController::setUp(const Rect& frame) {
     mContainerView = GWTabBarContainer::containerWithFrame(frame);
-    mTabBar = createTabBar();
-    mTabBar->delegate = this;
-    mContainerView->addSubview(mTabBar);
     mMemoryWarning = NotificationCenter::defaultCenter().observe(
         kGWMemoryWarningNotification, nullptr, [this](const Notification&) { unloadAllInactiveTabs(); });
 }
 
 GWTabBarController::~GWTabBarController() {
     if (mTabBar) mTabBar->delegate = nullptr;
+}
+
+GWTabBar& GWTabBarController::bar() const {
+    if (!mTabBar) {
+        // Not in the constructor: a subclass's createTabBar answers only once it is built.
+        auto* self = const_cast<GWTabBarController*>(this);
+        mMakingTabBar = true;
+        Ref<GWTabBar> made = self->createTabBar();
+        if (!made) made = self->GWTabBarController::createTabBar();
+        mMakingTabBar = false;
+        mTabBar = made;
+        mTabBar->delegate = self;
+        mContainerView->addSubview(mTabBar);
+    }
+    return *mTabBar;
 }
 
 Ref<GWTabBar> GWTabBarController::createTabBar() {
@@ -40,24 +52,24 @@ GWTabBarItem* GWTabBarController::addViewController(const std::string& pageName,
                                                     const std::string& name, const std::string& activeImage,
                                                     const std::string& inactiveImage, const std::string& disabledImage,
                                                     const std::optional<std::string>& badgeValue) {
-    GWTabBarItem* item = mTabBar->addViewController(pageName, disabledPageName, name, tabBarControllerImage(activeImage),
+    GWTabBarItem* item = bar().addViewController(pageName, disabledPageName, name, tabBarControllerImage(activeImage),
                                                     tabBarControllerImage(inactiveImage), tabBarControllerImage(disabledImage));
     if (badgeValue) item->setBadgeValue(*badgeValue);
     return item;
 }
 
 void GWTabBarController::showTabAtIndex(size_t index, bool showAtRoot) {
-    mTabBar->showTabAtIndex(index, showAtRoot, true);
+    bar().showTabAtIndex(index, showAtRoot, true);
     if (mDelegate) mDelegate->tabBarControllerDidSelectViewController(*this, selectedViewController());
 }
 
 void GWTabBarController::showTabNamed(const std::string& name, bool showAtRoot) {
-    mTabBar->showTabNamed(name, showAtRoot, true);
+    bar().showTabNamed(name, showAtRoot, true);
     if (mDelegate) mDelegate->tabBarControllerDidSelectViewController(*this, selectedViewController());
 }
 
 void GWTabBarController::showTabViewControllerNamed(const std::string& pageName, bool showAtRoot) {
-    mTabBar->showTabViewControllerNamed(pageName, showAtRoot, true);
+    bar().showTabViewControllerNamed(pageName, showAtRoot, true);
     if (mDelegate) mDelegate->tabBarControllerDidSelectViewController(*this, selectedViewController());
 }
 

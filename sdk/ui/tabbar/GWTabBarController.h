@@ -1,7 +1,8 @@
 #pragma once
 // A page that owns a tab bar and the container its pages stand in, and passes the bar's events on to
 // its own delegate; the tabbed dashboard is built on it. Inactive tabs drop their pages on a memory
-// warning. Main thread only.
+// warning. The bar is made by createTabBar when first needed (after construction, so that a
+// subclass's own bar is the one made) and added to the container. Main thread only.
 
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/ui/tabbar/GWTabBar.h"
@@ -31,8 +32,12 @@ public:
     explicit GWTabBarController(const Rect& frame);
     ~GWTabBarController() override;
 
-    GWTabBar* tabBar() const { return mTabBar.get(); }
-    GWTabBarContainer* containerView() const { return mContainerView.get(); }
+    GWTabBar* tabBar() const { return &bar(); }
+    // The container, with the bar in it (made first when it is not yet).
+    GWTabBarContainer* containerView() const {
+        if (!mMakingTabBar) bar();
+        return mContainerView.get();
+    }
     GWTabBarControllerDelegate* delegate() const { return mDelegate; }
     // Not retained.
     void setDelegate(GWTabBarControllerDelegate* d) { mDelegate = d; }
@@ -46,17 +51,18 @@ public:
     void showTabAtIndex(size_t index, bool showAtRoot = false);
     void showTabNamed(const std::string& name, bool showAtRoot = false);
     void showTabViewControllerNamed(const std::string& pageName, bool showAtRoot = false);
-    ViewController* selectedViewController() const { return mTabBar->selectedViewController(); }
-    const std::vector<Ref<GWTabBarItem>>& tabBarItems() const { return mTabBar->items(); }
+    ViewController* selectedViewController() const { return bar().selectedViewController(); }
+    const std::vector<Ref<GWTabBarItem>>& tabBarItems() const { return bar().items(); }
 
-    void disableTabViewControllerNamed(const std::string& pageName) { mTabBar->disableTabViewControllerNamed(pageName); }
-    void disableTabNamed(const std::string& name) { mTabBar->disableTabNamed(name); }
-    void disableTabAtIndex(size_t index) { mTabBar->disableTabAtIndex(index); }
-    void enableAllTabs() { mTabBar->enableAllTabs(); }
-    void forceUnloadAllTabs() { mTabBar->forceUnloadAllTabs(); }
-    void unloadAllInactiveTabs() { mTabBar->unloadAllInactiveTabs(); }
+    void disableTabViewControllerNamed(const std::string& pageName) { bar().disableTabViewControllerNamed(pageName); }
+    void disableTabNamed(const std::string& name) { bar().disableTabNamed(name); }
+    void disableTabAtIndex(size_t index) { bar().disableTabAtIndex(index); }
+    void enableAllTabs() { bar().enableAllTabs(); }
+    void forceUnloadAllTabs() { bar().forceUnloadAllTabs(); }
+    void unloadAllInactiveTabs() { bar().unloadAllInactiveTabs(); }
 
-    // The bar a subclass wants; the default is a 49-point bar along the container's bottom.
+    // The bar a subclass wants; the default is a 49-point bar along the container's bottom. Called
+    // once, when the bar is first needed.
     virtual Ref<GWTabBar> createTabBar();
 
     void tabBarDidLoadViewController(GWTabBar& bar, ViewController* page, GWTabBarItem& tab) override;
@@ -65,8 +71,11 @@ public:
 
 private:
     void setUp(const Rect& frame);
+    // The bar, made by createTabBar on first use.
+    GWTabBar& bar() const;
 
-    Ref<GWTabBar> mTabBar;
+    mutable Ref<GWTabBar> mTabBar;
+    mutable bool mMakingTabBar = false;  // createTabBar runs: the container is asked for without its bar
     Ref<GWTabBarContainer> mContainerView;
     GWTabBarControllerDelegate* mDelegate = nullptr;  // not retained
     Observation mMemoryWarning;

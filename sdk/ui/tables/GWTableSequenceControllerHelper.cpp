@@ -266,9 +266,11 @@ void GWTableSequenceControllerHelper::setPaginationCellIsLoading(bool loading) {
 
 void GWTableSequenceControllerHelper::paginationRequestSucceeded(GWPaginatedSeries* series, GWDelegateChained* chained) {
     Ref<GWTableSequenceControllerHelper> keep(this);
+    // The row that held the load-more cell fades out and in again once the new rows are merged.
+    std::optional<IndexPath> path = getPaginationCellIndexPath();
     setPaginationCellIsLoading(false);
     onDataLoadedWrapper(series, true);
-    if (auto path = getPaginationCellIndexPath()) {
+    if (path) {
         tableView()->deleteRowsAtIndexPaths({*path}, TableView::RowAnimation::Fade);
         tableView()->insertRowsAtIndexPaths({*path}, TableView::RowAnimation::Fade);
     }

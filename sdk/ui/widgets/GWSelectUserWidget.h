@@ -51,6 +51,8 @@ public:
     std::string getResourceDeleteCancelText() override { return "Cancel"; }
     std::string getResourceDeleteConfirmText() override { return "Remove"; }
     void onResourceWasDeleted(Object* user) override;
+    // The base stops the program when a page does not say what its empty list reads; this list, which
+    // only ever shows the accounts of the device, reads nothing when it has none.
     std::string getNoDataFoundMessage() override { return ""; }
     std::string actionCellClassName() override { return "User"; }
     void actionPressedForTag(int, IndexPath) override {}

@@ -16,15 +16,19 @@ GWUnframedIntroPatternedGradientView::GWUnframedIntroPatternedGradientView()
 }
 
 GWRoundedRectView::GWRoundedRectView(const Rect& frame) : View(frame) {
-    setBackgroundColor(Color::clear());
-    setOpaque(false);
+    View::setBackgroundColor(Color::clear());
     setOpaque(false);
     if (Ref<Picture> border = GWImageLoader::loadImage("GWRoundedRectBorder.png")) mRoundedRect = border->stretchable(10, 10);
 }
 
 void GWRoundedRectView::awakeFromLayout() {
-    mFill = backgroundColor();
-    setBackgroundColor(Color::clear());
+    if (!mFillGiven) mFill = Color::clear();
+}
+
+void GWRoundedRectView::setBackgroundColor(Color fill) {
+    mFill = fill;
+    mFillGiven = true;
+    View::setBackgroundColor(Color::clear());
 }
 
 void GWRoundedRectView::draw(GraphicsContext& ctx, const Rect& r) {

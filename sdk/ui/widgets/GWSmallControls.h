@@ -30,16 +30,19 @@ public:
 // setFillColor receives (black at 0.4 when made in code); the view itself stays clear.
 class GWRoundedRectView : public View, public GWLayoutDecodable {
 public:
+    // Filled with black at alpha 0.4.
     explicit GWRoundedRectView(const Rect& frame = {});
     // From a layout the fill is the "backgroundColor" the layout gives (clear when none).
     void awakeFromLayout() override;
+    // Stores the fill of the rounded shape; the view's own background stays clear.
+    void setBackgroundColor(Color fill) override;
     Color fillColor() const { return mFill; }
-    void setFillColor(Color fill) { mFill = fill; }
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:
     Ref<Picture> mRoundedRect;
     Color mFill = Color::white(0, 0.4);
+    bool mFillGiven = false;  // setBackgroundColor ran (a layout's colour)
 };
 
 // Two images, one for each side; a single tap flips the side and sends the value-changed actions.

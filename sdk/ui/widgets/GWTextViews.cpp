@@ -70,6 +70,10 @@ bool GWExpandableSinglelineTextField::resignFirstResponder() {
     return mInternalTextView ? mInternalTextView->resignFirstResponder() : TextField::resignFirstResponder();
 }
 
+bool GWExpandableSinglelineTextField::canResignFirstResponder() const {
+    return mInternalTextView ? mInternalTextView->canResignFirstResponder() : TextField::canResignFirstResponder();
+}
+
 bool GWExpandableSinglelineTextField::canBecomeFirstResponder() const {
     return mInternalTextView ? mInternalTextView->canBecomeFirstResponder() : TextField::canBecomeFirstResponder();
 }

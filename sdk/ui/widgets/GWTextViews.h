@@ -52,6 +52,7 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool canBecomeFirstResponder() const override;
+    bool canResignFirstResponder() const override;
 
     bool textViewShouldChangeText(TextView& view, size_t start, size_t length, const std::string& replacement) override;
 

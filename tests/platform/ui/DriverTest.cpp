@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -55,6 +56,28 @@ TEST_F(DriverTest, FindsReadsAndListsWhatIsOnScreen) {
     EXPECT_EQ(driver.tap(music.get()), music.get());
     EXPECT_FALSE(music->isOn());
     EXPECT_FALSE(driver.pressButton("Nothing like this"));
+}
+
+// A tap on a covered view waits (on the loop's clock, up to a second) for the cover to go, as a player
+// would; a cover that stays takes the tap.
+TEST_F(DriverTest, ATapWaitsForWhatCoversItsView) {
+    auto button = make<Button>(Rect(100, 100, 80, 30));
+    int taps = 0;
+    button->addTarget(nullptr, [&](Control&) { ++taps; }, TouchUpInside);
+    controller->view()->addSubview(button);
+    auto cover = make<View>(controller->view()->bounds());
+    controller->view()->addSubview(cover);
+    Ref<View> leaving(cover);
+    RunLoop::main().performAfterDelay(0.3, [leaving] { leaving->removeFromSuperview(); });
+    const double before = loop().now();
+    EXPECT_EQ(driver.tap(button.get()), button.get());
+    EXPECT_EQ(taps, 1);
+    EXPECT_NEAR(loop().now() - before, 0.3, 0.051);
+
+    controller->view()->addSubview(cover);
+    EXPECT_EQ(driver.tap(button.get()), cover.get());
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(driver.tap(cover.get()), cover.get());  // the cover itself is no cover: at once
 }
 
 TEST_F(DriverTest, ViewClassesAreCreatedByName) {

@@ -1,5 +1,5 @@
-// The keyboard: typing on the window reaches the editing field, and the show and hide notifications
-// follow the focus, staying up while it moves from field to field.
+// The keyboard: typing on the window reaches the editing field, and the will- and did- show and hide
+// notifications follow the focus, staying up while it moves from field to field.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST_F(KeyboardTest, NotificationsFollowTheFocusAndCarryTheKeyboardsSize) {
     std::vector<std::string> heard;
     auto& center = NotificationCenter::defaultCenter();
     auto token = center.addObserver("", nullptr, [&](const Notification& n) {
-        if (n.name == Keyboard::kDidShowNotification || n.name == Keyboard::kDidHideNotification)
+        if (n.name.find("UIKeyboard") == 0)
             heard.push_back(n.name + " " + std::to_string(int(n.userInfo["height"].asDouble())));
     });
     buildGameScreen();
@@ -30,7 +30,8 @@ TEST_F(KeyboardTest, NotificationsFollowTheFocusAndCarryTheKeyboardsSize) {
     loop().runUntilIdle();
     b->resignFirstResponder();
     loop().runUntilIdle();
-    EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardDidShowNotification 162", "UIKeyboardDidHideNotification 162"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardWillShowNotification 162", "UIKeyboardDidShowNotification 162",
+                                               "UIKeyboardWillHideNotification 162", "UIKeyboardDidHideNotification 162"}));
     EXPECT_FALSE(Keyboard::isShown());
 
     // In a desktop window the keys come from the computer's keyboard: nothing is covered.
@@ -39,7 +40,8 @@ TEST_F(KeyboardTest, NotificationsFollowTheFocusAndCarryTheKeyboardsSize) {
     ASSERT_TRUE(a->becomeFirstResponder());
     a->resignFirstResponder();
     loop().runUntilIdle();
-    EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardDidShowNotification 0", "UIKeyboardDidHideNotification 0"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardWillShowNotification 0", "UIKeyboardDidShowNotification 0",
+                                               "UIKeyboardWillHideNotification 0", "UIKeyboardDidHideNotification 0"}));
     Keyboard::reset();
     EXPECT_TRUE(Keyboard::coversScreen());
     center.remove(token);

@@ -74,23 +74,34 @@ TEST_F(NavigationTest, PopToRootDropsEveryPageAbove) {
     EXPECT_EQ(c->navigationController(), nullptr);
 }
 
-// Hiding the bar animated lets the pages' room grow over 0.2 s; without animation it changes at once.
-TEST_F(NavigationTest, TheBarHidesAsThePagesRoomGrowsOrAtOnce) {
-    View* content = nav->topViewController()->view()->superview();
-    ASSERT_NE(content, nullptr);
+// Hidden with a slide, the bar moves up out of sight while the page takes its room, and is hidden
+// only when the slide has ended; asked back before that, it stays. Without a slide it goes at once.
+TEST_F(NavigationTest, TheBarSlidesAwayAndBack) {
+    View* page = nav->topViewController()->view();
+    NavigationBar* bar = nav->navigationBar();
     nav->setNavigationBarHidden(true, true);
     EXPECT_TRUE(nav->isNavigationBarHidden());
-    EXPECT_EQ(content->frame(), Rect(0, 0, 480, 320));
+    EXPECT_EQ(ViewDriver::frameOnDisplay(page), Rect(0, 0, 480, 320));  // the page's room is its own at once
     loop().advance(0.1);
-    const double shownCentre = content->layer()->presentation().position.y;
-    EXPECT_GT(shownCentre, 160);  // on its way from under the bar (centre 182) to the top (160)
-    EXPECT_LT(shownCentre, 182);
-    loop().advance(0.15);
-    EXPECT_FALSE(content->layer()->hasAnimations());
+    EXPECT_NEAR(bar->layer()->presentation().position.y, 22 - 22, 1e-6);  // half way up
+    EXPECT_FALSE(bar->isHidden());
+    loop().advance(0.1);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->frame(), Rect(0, 0, 480, 44));  // back in place for the next show
 
-    nav->setNavigationBarHidden(false, false);
-    EXPECT_FALSE(content->layer()->hasAnimations());
-    EXPECT_EQ(content->frame(), Rect(0, 44, 480, 276));
+    nav->setNavigationBarHidden(false, true);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_NEAR(bar->layer()->presentation().position.y, -22, 1e-6);  // comes down from above
+    EXPECT_EQ(ViewDriver::frameOnDisplay(page), Rect(0, 44, 480, 276));
+    nav->setNavigationBarHidden(true, true);
+    nav->setNavigationBarHidden(false, true);  // asked back while the hide slides
+    loop().advance(0.3);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->frame(), Rect(0, 0, 480, 44));
+
+    nav->setNavigationBarHidden(true);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(ViewDriver::frameOnDisplay(page), Rect(0, 0, 480, 320));
 }
 
 // The title stays centred while it fits between equal margins; a longer one beside a long back

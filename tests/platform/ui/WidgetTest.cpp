@@ -4,7 +4,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -201,6 +203,64 @@ TEST_F(WidgetTest, SwitchFlipsOnATapAndKeepsItsSize) {
     driver.drag({f.midX(), f.midY()}, {f.midX(), f.maxY() + 40});
     EXPECT_FALSE(music->isOn());
     EXPECT_EQ(ViewDriver::stateOf(music.get()), "off");
+}
+
+// A momentary control reports every tap on a segment, reads as that segment only while its actions
+// run, and keeps no segment picked; a standing one reports a change only. A finger that leaves its
+// segment before letting go picks nothing.
+TEST_F(WidgetTest, SegmentedControlReportsTheTappedSegment) {
+    auto segments = make<SegmentedControl>(std::vector<SegmentedControl::Item>{{"Reply", nullptr}, {"Close", nullptr}});
+    segments->setSegmentedControlStyle(SegmentedControlStyle::Bar);
+    segments->setMomentary(true);
+    EXPECT_EQ(segments->frame().height(), SegmentedControl::kBarHeight);
+    segments->setFrame(Rect(100, 100, 120, 30));
+    controller->view()->addSubview(segments);
+    std::vector<int> seen;
+    segments->addTarget(nullptr, [&](Control& c) { seen.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
+                        ValueChanged);
+    Rect f = ViewDriver::frameOnDisplay(segments.get());
+    driver.tapAtDisplayPoint({f.x() + 90, f.midY()});
+    driver.tapAtDisplayPoint({f.x() + 90, f.midY()});
+    driver.tapAtDisplayPoint({f.x() + 30, f.midY()});
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(segments->selectedSegmentIndex(), SegmentedControl::kNoSegment);
+    driver.drag({f.x() + 30, f.midY()}, {f.x() + 90, f.midY()});
+    EXPECT_EQ(seen.size(), 3u);
+
+    segments->setMomentary(false);
+    seen.clear();
+    driver.tapAtDisplayPoint({f.x() + 90, f.midY()});
+    driver.tapAtDisplayPoint({f.x() + 90, f.midY()});
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+}
+
+// A bar item may be a standard kind (Compose draws its pencil and takes a width of its own) or a view
+// of the page's own, which the bar shows at its size and which takes the touches.
+TEST_F(WidgetTest, BarItemsOfTheirOwnWidth) {
+    auto nav = make<NavigationController>(make<ViewController>());
+    nav->view()->setFrame(controller->view()->bounds());
+    controller->view()->addSubview(nav->view());
+    auto compose = make<BarButton>(BarButtonSystemItem::Compose);
+    EXPECT_EQ(compose->systemItem(), BarButtonSystemItem::Compose);
+    EXPECT_EQ(compose->currentTitle(), "");
+    nav->topViewController()->setRightBarButton(compose);
+    nav->updateBar();
+    nav->navigationBar()->layoutIfNeeded();
+    EXPECT_EQ(compose->frame(), Rect(480 - 36 - 5, 7, 36, 30));
+
+    auto segments = make<SegmentedControl>(std::vector<SegmentedControl::Item>{{"Reply", nullptr}, {"Close", nullptr}});
+    segments->setSegmentedControlStyle(SegmentedControlStyle::Bar);
+    int taps = 0;
+    segments->addTarget(nullptr, [&](Control&) { ++taps; }, ValueChanged);
+    auto item = make<BarButton>(Ref<View>(segments));
+    EXPECT_EQ(item->customView(), segments.get());
+    nav->topViewController()->setLeftBarButton(item);
+    nav->updateBar();
+    nav->navigationBar()->layoutIfNeeded();
+    EXPECT_EQ(item->frame().width(), segments->frame().width());
+    EXPECT_EQ(driver.tap(segments.get()), segments.get());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(WidgetTest, ImageViewPlaysItsSequenceOnTheClock) {

@@ -145,22 +145,23 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
 // form's stack (one the player left, say) does not keep it from being told. Only the request road's
 // special flows tell it instead: the extended-credentials flow, which sends the form again, and the
 // upgrade and maintenance pages. The connection's own account goes to the log.
-TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldInAPlayersWordsEveryTime) {
+// A failure whose reply lists no errors is told from the request's error, its text, domain and code,
+// with "Ok.", each time, also with the upgrade or maintenance page up; only the extended-credentials
+// flow (430), which sends the form again, answers instead.
+TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldFromTheRequestsErrorEveryTime) {
     show(form);
     struct Case {
         const char* domain;
         int code;
-        const char* playerMessage;  // what the request road made of the failure ("": nothing)
         bool errorPageShown;
-        const char* alert;  // "": none
+        bool alert;
     } cases[] = {
-        {"URLErrorDomain", -1004, "You're offline!", false, "You're offline!"},
-        {"URLErrorDomain", -1004, "", false, GWFormControllerHelper::kNotSentMessage},
-        {"URLErrorDomain", -1004, "You're offline!", true, "You're offline!"},
-        {"HTTP", 500, "Please try your request again in a few moments.", false, "Please try your request again in a few moments."},
-        {"HTTP", 430, "Please try your request again in a few moments.", false, ""},
-        {"HTTP", 450, "Please try your request again in a few moments.", true, ""},
-        {"HTTP", 450, "Please try your request again in a few moments.", false, "Please try your request again in a few moments."},
+        {"URLErrorDomain", -1004, false, true},
+        {"URLErrorDomain", -1004, false, true},  // a second post is told like the first
+        {"HTTP", 500, false, true},
+        {"HTTP", 430, false, false},
+        {"HTTP", 450, true, true},
+        {"HTTP", 426, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.domain) + " " + std::to_string(c.code));
@@ -171,20 +172,25 @@ TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldInAPlayersWordsEveryTime) 
         failure->errorDescription = "Couldn't connect to server";
         failure->errorDomain = c.domain;
         failure->errorCode = c.code;
-        failure->playerMessage = c.playerMessage;
-        test::LogCapture log;
+        failure->playerMessage = "You're offline!";
         host.posted.back().failure.invoke(failure);
         loop().advance(0.5);
         EXPECT_FALSE(form->isSubmitting());
-        EXPECT_EQ(log.count("Couldn't connect to server (" + std::string(c.domain) + "[" + std::to_string(c.code) + "])"), 1u);
-        EXPECT_FALSE(driver.findByText("Couldn't connect to server (URLErrorDomain[-1004])"));
-        if (*c.alert == '\0') {
+        EXPECT_FALSE(driver.findByText("You're offline!"));
+        if (!c.alert) {
             EXPECT_FALSE(driver.findByText("Oops! There was a problem:"));
             continue;
         }
-        EXPECT_TRUE(driver.findByText(c.alert));
+        EXPECT_TRUE(driver.findByText("Couldn't connect to server (" + std::string(c.domain) + "[" + std::to_string(c.code) + "])"));
         EXPECT_TRUE(driver.pressButton("Ok."));
     }
+    // Refused before any request went out: no error to show, the player is asked to try again.
+    loop().advance(0.5);
+    form->onSubmitForm(nullptr);
+    host.posted.back().failure.invoke(nullptr);
+    loop().advance(0.5);
+    EXPECT_TRUE(driver.findByText(GWFormControllerHelper::kNotSentMessage));
+    EXPECT_TRUE(driver.pressButton("Ok."));
 }
 
 TEST_F(FormTest, TheKeyboardShrinksTheScrollContainerOnceAndItGrowsBackWhenItGoes) {

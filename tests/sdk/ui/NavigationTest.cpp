@@ -49,6 +49,21 @@ TEST_F(NavigationTest, ADeadEndPageInAModalStackClosesTheDashboardWithDone) {
     EXPECT_EQ(host.dismissed, 1);
 }
 
+// A page's own "Loading" overlay goes on top of its view; a second one goes on top of the first, which
+// stays with the page.
+TEST_F(NavigationTest, APagesOwnLoadingOverlaysStackOnItsView) {
+    auto page = make<NavPage>();
+    show(page);
+    page->showLoadingScreenWithMessage("Sending");
+    Ref<ViewController> first(page->loadingScreen());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(page->view()->subviews().back().get(), first->view());
+    page->showLoadingScreenWithMessage("Sending again");
+    ASSERT_NE(page->loadingScreen(), first.get());
+    EXPECT_EQ(page->view()->subviews().back().get(), page->loadingScreen()->view());
+    EXPECT_EQ(first->view()->superview(), page->view());
+}
+
 TEST_F(NavigationTest, AddedTitleLabelsAreThePagesOwnAndCutLongTitlesInTheMiddle) {
     auto first = make<NavPage>();
     first->setTitle("Friends");

@@ -104,6 +104,7 @@ TEST_F(SequenceTest, LoadMoreFetchesTheNextPageOnceAndMergesIt) {
     EXPECT_EQ(text({0, 25}, 2), "Load 25 More");
     EXPECT_EQ(text({0, 25}, 3), "Showing 25 of 90");
 
+    loop().advance(0.8);  // the loading overlay slides out (it takes touches till then)
     ASSERT_TRUE(driver.tapTableRow(table, {0, 25}));
     ASSERT_EQ(scores->requests.size(), 1u);
     EXPECT_EQ(scores->requests[0].page, 2);
@@ -111,7 +112,22 @@ TEST_F(SequenceTest, LoadMoreFetchesTheNextPageOnceAndMergesIt) {
     driver.tapTableRow(table, {0, 25});  // a request runs: nothing more is asked
     EXPECT_EQ(scores->requests.size(), 1u);
 
+    // The row that held the load-more cell fades in again with its new content; the rows above it
+    // stand at once.
+    table->scrollToRowAtIndexPath({0, 25}, TableView::ScrollPosition::Middle, false);
+    table->layoutIfNeeded();
     scores->answer(page(25, 25, header(25, 2, 4, 25, 90)));
+    table->layoutIfNeeded();
+    auto opacity = [&](int row) {
+        TableViewCell* cell = table->cellForRowAtIndexPath({0, row});
+        return cell ? cell->layer()->presentation().opacity : -1.0;
+    };
+    loop().advance(0.15);
+    EXPECT_GE(opacity(25), 0);
+    EXPECT_LT(opacity(25), 0.8);
+    EXPECT_EQ(opacity(24), 1);
+    loop().advance(0.3);
+    EXPECT_EQ(opacity(25), 1);
     EXPECT_EQ(table->numberOfRowsInSection(0), 51);
     EXPECT_EQ(text({0, 25}), "#975");
     EXPECT_EQ(text({0, 50}, 3), "Showing 50 of 90");

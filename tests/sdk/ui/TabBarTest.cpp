@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
+#include "sdk/ui/loader/GWLayout.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
@@ -174,6 +176,42 @@ public:
     void sent() { calls.push_back("Sent"); }
     std::vector<std::string> calls;
 };
+
+// A subclass's own bar is the one the controller makes and puts in its container; a plain bar's
+// label colours are opaque greys.
+TEST_F(TabBarTest, ASubclassesBarIsTheOneMade) {
+    struct ImageTabs : GWTabBarController {
+        using GWTabBarController::GWTabBarController;
+        Ref<GWTabBar> createTabBar() override {
+            auto bar = make<GWTabBar>(Rect(0, 0, 320, 60));
+            bar->style = 2;
+            return bar;
+        }
+    };
+    auto tabbed = make<ImageTabs>(Rect(0, 0, 320, 480));
+    EXPECT_EQ(tabbed->tabBar()->style, 2);
+    EXPECT_EQ(tabbed->tabBar()->superview(), tabbed->containerView());
+    EXPECT_EQ(tabbed->tabBar()->delegate, tabbed.get());
+    EXPECT_EQ(tabs->tabBar()->frame(), Rect(0, 480 - 49, 320, 49));
+
+    GWTabBar plain(Rect(0, 0, 320, 49));
+    EXPECT_EQ(plain.inactiveTextColor, Color::white(0.5));
+    EXPECT_EQ(plain.disabledTextColor, Color::white(0.25));
+}
+
+// Made from a layout, the segmented view takes its own settings over the layout's, its height too.
+TEST_F(TabBarTest, ASegmentedViewFromALayoutHasTheSegmentsHeight) {
+    registerDashboardClasses();
+    Value segments = Value::dict({{"class", "GWSegmentedView"}, {"frame", Value::array({0, 3, 320, 10})}});
+    Value root = Value::dict({{"objects", Value::array({segments})}});
+    std::string error;
+    auto objects = GWLayout::instantiate(root, "Header.layout", nullptr, &error);
+    ASSERT_TRUE(objects) << error;
+    auto* bar = dynamic_cast<GWSegmentedView*>((*objects)[0].get());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frame(), Rect(0, 3, 320, 33));
+    EXPECT_EQ(bar->style, 1);
+}
 
 TEST_F(TabBarTest, TheSegmentedHeaderCallsOnlyThePickedSegmentsCallback) {
     auto header = make<GWTabbedPageHeaderController>();

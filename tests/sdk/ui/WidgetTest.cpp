@@ -219,6 +219,15 @@ TEST_F(WidgetTest, SmallControls) {
     EXPECT_EQ(rounded->fillColor(), Color::rgb(0, 0, 1, 0.5));
     EXPECT_TRUE(rounded->backgroundColor().isClear());
     EXPECT_EQ(GWRoundedRectView().fillColor(), Color::white(0, 0.4));
+    // Set in code, the colour is the fill too, never the view's own background.
+    GWRoundedRectView coded(Rect(0, 0, 40, 20));
+    coded.setBackgroundColor(Color::rgb(1, 0, 0));
+    EXPECT_EQ(coded.fillColor(), Color::rgb(1, 0, 0));
+    EXPECT_TRUE(coded.backgroundColor().isClear());
+    auto bare = GWLayout::instantiate(Value::dict({{"objects", Value::array({Value::dict({{"class", "GWRoundedRectView"}})})}}),
+                                      "Bare.layout", nullptr);
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(static_cast<GWRoundedRectView*>((*bare)[0].get())->fillColor().isClear());
 }
 
 TEST_F(WidgetTest, AGrowingFieldGrowsByWholeLinesBetweenItsBounds) {

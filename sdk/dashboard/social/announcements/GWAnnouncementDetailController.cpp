@@ -115,26 +115,27 @@ void GWAnnouncementDetailController::onTableFooterCreated(ViewController*) {
     if (shown && shown->isLocked()) mMyTableView->setTableFooterView(nullptr);
 }
 
+bool GWAnnouncementDetailController::shouldEnableNextButtonWithSection(GWTableSectionDescription* section, IndexPath path) {
+    return section && section->isRowLastObject(path.row + 1);
+}
+
 void GWAnnouncementDetailController::viewWillAppear(bool animated) {
     setHideSubscribeAndReplyButtons(true);
     GWForumThreadViewController::viewWillAppear(animated);
     GWAnnouncement* shown = announcement();
     const bool locked = shown && shown->isLocked();
-    mSegments.clear();
-    if (!locked) mSegments.push_back(GWSocialPages::barButton("", "GWButtonReplyToThread.png", [this] { segmentTapped(0); }));
-    if (mShowCloseButton) {
-        const int index = static_cast<int>(mSegments.size());
-        mSegments.push_back(GWSocialPages::barButton("Close", "", [this, index] { segmentTapped(index); }));
-    }
-    if (mSegments.empty()) return setRightBarButton(nullptr);
-    if (mSegments.size() == 1) return setRightBarButton(mSegments[0]);
-    // Two segments side by side in one bar item.
-    auto bar = make<Button>(Rect(0, 0, 110, 30));
-    mSegments[0]->setFrame(Rect(0, 0, 50, 30));
-    mSegments[1]->setFrame(Rect(52, 0, 58, 30));
-    bar->addSubview(mSegments[0]);
-    bar->addSubview(mSegments[1]);
-    setRightBarButton(bar);
+    std::vector<SegmentedControl::Item> items;
+    if (!locked) items.push_back({"", GWImageLoader::loadImage("GWButtonReplyToThread.png")});
+    if (mShowCloseButton) items.push_back({"Close", nullptr});
+    mSegments.reset();
+    if (items.empty()) return setRightBarButton(nullptr);
+    mSegments = make<SegmentedControl>(std::move(items));
+    mSegments->setMomentary(true);
+    mSegments->setSegmentedControlStyle(SegmentedControlStyle::Bar);
+    mSegments->addTarget(this, [this](Control& sender) {
+        segmentTapped(static_cast<SegmentedControl&>(sender).selectedSegmentIndex());
+    }, ValueChanged);
+    setRightBarButton(make<BarButton>(Ref<View>(mSegments)));
 }
 
 void GWAnnouncementDetailController::segmentTapped(int index) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/community/GWAnnouncement.h"
@@ -25,8 +26,9 @@ public:
     Label* bodyLabel() const { return mBodyLabel.get(); }
     View* headerToolbarView() const { return mHeaderToolbarView.get(); }
     Button* buyButton() const { return mBuyButton.get(); }
-    // The segments on the right of the navigation bar: reply (unless locked), then "Close" when asked.
-    const std::vector<Ref<Button>>& segments() const { return mSegments; }
+    // The momentary bar-style control on the right of the navigation bar: the reply picture (unless
+    // locked), then "Close" when asked; null with neither.
+    SegmentedControl* segments() const { return mSegments.get(); }
 
     bool usesHeaderResource() override { return true; }
     int getHeaderResourceSectionIndex() override { return 0; }
@@ -38,6 +40,8 @@ public:
     std::string getNoDataFoundMessage() override;
     Ref<ViewController> getNoDataFoundViewController() override;
     void onTableFooterCreated(ViewController* footer) override;
+    // Whether the row after the one at `path` is the section's last object.
+    bool shouldEnableNextButtonWithSection(GWTableSectionDescription* section, IndexPath path) override;
     void viewWillAppear(bool animated) override;
 
     // A segment was tapped: "Close" (or any segment of a locked announcement) closes, else reply.
@@ -55,8 +59,7 @@ private:
     Ref<View> mHeaderView, mBodyWrapperView, mDetailWrapperView, mHeaderToolbarView;
     Ref<Label> mTitleLabel, mBodyLabel, mDiscussionLabel;
     Ref<Button> mBuyButton;
-    Ref<View> mSegmentBar;
-    std::vector<Ref<Button>> mSegments;
+    Ref<SegmentedControl> mSegments;
 };
 
 }  // namespace gw

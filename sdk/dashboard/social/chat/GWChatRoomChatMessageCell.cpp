@@ -67,7 +67,7 @@ void GWChatRoomChatMessageCell::onResourceChanged(Object* resource) {
 void GWChatRoomChatMessageCell::onClickedWeaveName() {
     GWChatMessage* chat = message();
     auto* sender = chat ? dynamic_cast<GWUser*>(chat->user()) : nullptr;
-    if (sender && sender->resourceId()) GWProfileController::showProfileForUser(sender, owningTable());
+    if (sender && sender->resourceId()) GWProfileController::showProfileForUser(sender);
 }
 
 bool GWChatRoomChatMessageCell::shouldGameNameLink(GWChatMessage* chat) const {

@@ -79,7 +79,8 @@ void GWChatRoomController::showNotice(bool shown) {
 void GWChatRoomController::pollFailed(const Notification& n) {
     if (n.sender != GameweaveSession::poller()) return;
     const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
-    // No reply: the server is out of reach for now; the poller keeps asking.
+    // No reply: the server is out of reach for now; the poller keeps asking. The room tells it in its
+    // notice rather than closing: an outage is no reason to put the player out of his room.
     if (status == 0) showNotice(true);
 }
 
@@ -104,9 +105,9 @@ void GWChatRoomController::viewWillAppear(bool animated) {
     if (mRoomInstance) setTitle(mRoomInstance->roomName());
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
+        mShowObserver = center.observe(Keyboard::kWillShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+        mHideObserver = center.observe(Keyboard::kWillHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
     // The room's polls tell their failures here, not on the SDK's error pages.
     if (!mPollFailedObserver) {
         mPollFailedObserver = center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollFailed(n); });
@@ -167,7 +168,8 @@ void GWChatRoomController::onFailedToRejoinRoom(Object*) {
     GWChatRoomInstanceService* service = GWChatRoomInstanceService::sharedInstance();
     if (service && !service->lastFailureWasAnswered()) {
         // Not a lost seat: nobody answered. The room stays, says so, and joins once the server is back;
-        // the poller asks meanwhile.
+        // the poller asks meanwhile. (Telling "Room Full!" and leaving the room for an outage put the
+        // player out of a seat he still held, for nothing he did.)
         mRejoinWaits = true;
         showNotice(true);
         GameweaveSession::setPollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));

@@ -77,9 +77,9 @@ void GWChatRoomMessageBoxController::viewWillAppear(bool animated) {
     fadeTo(1, animated);
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification&) { keyboardShown(true); });
+        mShowObserver = center.observe(Keyboard::kWillShowNotification, nullptr, [this](const Notification&) { keyboardShown(true); });
     if (!mHideObserver)
-        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardShown(false); });
+        mHideObserver = center.observe(Keyboard::kWillHideNotification, nullptr, [this](const Notification&) { keyboardShown(false); });
 }
 
 void GWChatRoomMessageBoxController::viewWillDisappear(bool animated) {

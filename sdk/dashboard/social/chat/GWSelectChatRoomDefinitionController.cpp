@@ -46,12 +46,6 @@ void GWSelectChatRoomDefinitionController::viewWillAppear(bool animated) {
     reloadTableData();
 }
 
-void GWSelectChatRoomDefinitionController::viewDidAppear(bool animated) {
-    const bool shownBefore = mSections.has_value();
-    GWTableSequenceControllerHelper::viewDidAppear(animated);
-    if (shownBefore) doIndexActionOnSuccess(getOnSuccessDelegate(), getOnFailureDelegate());
-}
-
 void GWSelectChatRoomDefinitionController::onCellWasClicked(Object* resource, IndexPath) {
     if (auto* definition = dynamic_cast<GWChatRoomDefinition*>(resource)) {
         showLoadingScreen();

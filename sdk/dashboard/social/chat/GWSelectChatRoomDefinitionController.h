@@ -32,8 +32,6 @@ public:
     void populateResourceMap(GWResourceControllerMap* map) override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void viewWillAppear(bool animated) override;
-    // Shown again: the rooms are asked for afresh, without covering the page.
-    void viewDidAppear(bool animated) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
 
     void onLoadedInstances(GWPaginatedSeries& series);

@@ -97,7 +97,7 @@ void GWConversationCell::onResourceChanged(Object* resource) {
 }
 
 void GWConversationCell::clickedAuthorProfileView() {
-    if (mAuthor) GWProfileController::showProfileForUser(mAuthor, owningTable());
+    if (mAuthor) GWProfileController::showProfileForUser(mAuthor);
 }
 
 GWOnlineStatusCell::GWOnlineStatusCell() {

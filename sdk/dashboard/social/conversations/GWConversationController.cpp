@@ -254,7 +254,8 @@ void GWConversationController::pollingFailed(const Notification& n) {
     if (path.rfind("discussions", 0) != 0) return;
     if (status == 0) {
         // No reply: the server is out of reach for now; the poller keeps asking. A notice of messages
-        // kept meanwhile says as much and stays.
+        // kept meanwhile says as much and stays. (Popping the conversation for an outage threw the
+        // player out of it, and out of what he was typing, for nothing he did; a refusal still pops it.)
         mPollUnreachable = true;
         showOutbox();
         return;
@@ -328,8 +329,8 @@ void GWConversationController::viewWillAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     stopObserving();
     mObservers.push_back(center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
-    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
-    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
+    mObservers.push_back(center.observe(Keyboard::kWillShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
+    mObservers.push_back(center.observe(Keyboard::kWillHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
     mObservers.push_back(center.observe(GWPollingSucceededNotification, nullptr, [this](const Notification& n) {
         if (n.sender == mPoller.get()) pollSucceeded();
     }));

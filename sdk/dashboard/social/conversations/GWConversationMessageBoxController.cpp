@@ -48,7 +48,8 @@ std::string GWConversationMessageBoxController::singularResourceName() { return 
 void GWConversationMessageBoxController::addHiddenParameters(GWISerializer* serializer) {
     std::string body = mMessageField->text();
     // The key goes with the message into the outbox when nobody answers: however often it is sent,
-    // the server stores it once.
+    // the server stores it once. (Without it a message sent again after a reply was lost on its way
+    // was stored twice.)
     mSendingKey = GWConversationOutbox::newPostKey();
     GWISerializer::Scope scope(serializer, "post");
     serializer->io("body", body);
@@ -71,7 +72,8 @@ void GWConversationMessageBoxController::presentFormError(const std::string& mes
     mSendingText.clear();
     const bool refused = failure && failure->errorDomain == "HTTP" && failure->errorCode >= 400 && failure->errorCode < 500;
     if (GWConversationOutbox* outbox = GWConversationService::outbox(); outbox && !refused) {
-        // Nobody answered: the outbox keeps it and sends it once the server answers.
+        // Nobody answered: the outbox keeps it and sends it once the server answers. (The box was emptied
+        // when the post went, so a post that failed on the way lost the text the player had typed.)
         outbox->keep(mConversationId, text, std::move(mSendingKey));
         mSendingKey.clear();
         if (onSendFailed) onSendFailed(kKeptText);

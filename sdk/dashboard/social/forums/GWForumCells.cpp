@@ -125,7 +125,7 @@ void GWForumPostCell::layoutSubviews() {
 }
 
 void GWForumPostCell::goToProfile() {
-    if (mAuthor) GWProfileController::showProfileForUser(mAuthor, owningTable());
+    if (mAuthor) GWProfileController::showProfileForUser(mAuthor);
 }
 
 }  // namespace gw

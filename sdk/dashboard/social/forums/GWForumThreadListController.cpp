@@ -38,7 +38,7 @@ void GWForumThreadListController::onCellWasClicked(Object* resource, IndexPath) 
 
 void GWForumThreadListController::viewWillAppear(bool animated) {
     setTitle(mTopic ? mTopic->title() : std::string());
-    setRightBarButton(GWSocialPages::barButton("Compose", "", [this] { post(); }));
+    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { post(); }));
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 

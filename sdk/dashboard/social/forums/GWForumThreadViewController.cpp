@@ -86,7 +86,7 @@ void GWForumThreadViewController::onLeadingCellWasLoaded(TableViewCell* cell, GW
 }
 
 bool GWForumThreadViewController::shouldEnableNextButtonWithSection(GWTableSectionDescription* section, IndexPath path) {
-    return section && section->isRowLastObject(path.row + 1);
+    return section && section->isRowLastObject(path.row);
 }
 
 void GWForumThreadViewController::onCellWasClicked(Object* resource, IndexPath) {

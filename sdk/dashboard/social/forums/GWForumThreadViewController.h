@@ -47,7 +47,8 @@ public:
     bool shouldAlwaysRefreshWhenShown() override { return false; }
     std::optional<std::string> getLeadingCellControllerNameForSection(GWTableSectionDescription* section) override;
     void onLeadingCellWasLoaded(TableViewCell* cell, GWTableSectionDescription* section) override;
-    bool shouldEnableNextButtonWithSection(GWTableSectionDescription* section, IndexPath path);
+    // Whether the row at `path` is the section's last object.
+    virtual bool shouldEnableNextButtonWithSection(GWTableSectionDescription* section, IndexPath path);
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void viewWillAppear(bool animated) override;
 

@@ -12,25 +12,6 @@
 #include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
-// Menu row -----------------------------------------------------------------------------------------
-
-GWInboxMenuCell::GWInboxMenuCell() {
-    setFrame(Rect(0, 0, 320, 50));
-    mIconView = make<ImageView>(Rect(8, 9, 32, 32));
-    contentView()->addSubview(mIconView);
-    mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(50, 0, 200, 50), 16, true, Color::black());
-    mBadgeView = GWBadgeView::redBadge();
-    contentView()->addSubview(mBadgeView);
-    setAccessoryType(Accessory::DisclosureIndicator);
-}
-
-void GWInboxMenuCell::layoutSubviews() {
-    GWTableCellHelper::layoutSubviews();
-    // Right-aligned at its own width, which grows with the count.
-    Size badge = mBadgeView->frame().size;
-    mBadgeView->setFrame(Rect(contentView()->bounds().width() - badge.width - 6, (50 - badge.height) / 2, badge.width, badge.height));
-}
-
 // Subscription row -------------------------------------------------------------------------------
 
 GWInboxCell::GWInboxCell() {

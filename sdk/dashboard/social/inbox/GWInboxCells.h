@@ -1,8 +1,8 @@
 #pragma once
-// The rows of the inbox: a menu row ("InboxMenu": icon, title, unread badge, the page it opens), a
-// subscription ("Inbox": a starred forum thread or an IM conversation with its summary and unread
-// badge, sized to its texts) and the action row that folds out under a conversation ("InboxAction":
-// its delete button has tag 1). Views are made in code. Main thread only.
+// The rows of the inbox lists (its menu's rows are the shell's "FanClub" cells): a subscription
+// ("Inbox": a starred forum thread or an IM conversation with its summary and unread badge, sized to
+// its texts) and the action row that folds out under a conversation ("InboxAction": its delete button
+// has tag 1). Views are made in code. Main thread only.
 
 #include <functional>
 
@@ -14,27 +14,6 @@
 #include "sdk/ui/widgets/GWBadgeView.h"
 
 namespace gw {
-
-class GWInboxMenuCell : public GWTableCellHelper {
-public:
-    using CreateSelector = std::function<Ref<ViewController>()>;
-    GWInboxMenuCell();
-    bool hasConstantHeight() const override { return true; }
-    Label* titleLabel() const { return mTitleLabel.get(); }
-    ImageView* iconView() const { return mIconView.get(); }
-    GWBadgeView* badgeView() const { return mBadgeView.get(); }
-    // Makes the page the row opens.
-    const CreateSelector& createControllerSelector() const { return mCreate; }
-    void setCreateControllerSelector(CreateSelector create) { mCreate = std::move(create); }
-    void layoutSubviews() override;
-    std::string className() const override { return "GWInboxMenuCell"; }
-
-private:
-    Ref<Label> mTitleLabel;
-    Ref<ImageView> mIconView;
-    Ref<GWBadgeView> mBadgeView;
-    CreateSelector mCreate;
-};
 
 class GWInboxCell : public GWTableCellHelper {
 public:

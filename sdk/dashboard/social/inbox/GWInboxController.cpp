@@ -153,7 +153,7 @@ void GWInboxIMConversationsController::onResourcesDownloaded(GWPaginatedSeries* 
 
 void GWInboxIMConversationsController::loadView() {
     GWInboxController::loadView();
-    setRightBarButton(GWSocialPages::barButton("Compose", "", [this] { newMessagePressed(); }));
+    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { newMessagePressed(); }));
 }
 
 void GWInboxIMConversationsController::viewWillAppear(bool animated) {

@@ -1,7 +1,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/dashboard/social/inbox/GWInboxCells.h"
+#include "sdk/dashboard/shell/GWFanClubCell.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
@@ -12,8 +12,8 @@ GWInboxTopLevelController::~GWInboxTopLevelController() = default;
 
 GWTableControllerHelper::Sections GWInboxTopLevelController::buildTableSectionDescriptions() {
     GWTableSectionDescription::CellList cells;
-    auto row = [&](const std::string& title, const std::string& icon, uint32_t badge, GWInboxMenuCell::CreateSelector create) {
-        auto cell = dynamicRefCast<GWInboxMenuCell>(loadCell("InboxMenu"));
+    auto row = [&](const std::string& title, const std::string& icon, uint32_t badge, GWFanClubCell::CreateSelector create) {
+        auto cell = dynamicRefCast<GWFanClubCell>(loadCell("FanClub"));
         if (!cell) return;
         cell->titleLabel()->setText(title);
         cell->setCreateControllerSelector(std::move(create));
@@ -50,14 +50,14 @@ void GWInboxTopLevelController::somethingHappened(const Notification& n) {
     if (static_cast<size_t>(row) >= cells.size()) return;
     const Value& value = n.userInfo[key];
     if (value.isNull()) return;
-    if (auto* cell = dynamic_cast<GWInboxMenuCell*>(cells[row].get())) cell->badgeView()->setValue(static_cast<int>(value.asInt()));
+    if (auto* cell = dynamic_cast<GWFanClubCell*>(cells[row].get())) cell->badgeView()->setValue(static_cast<int>(value.asInt()));
 }
 
 void GWInboxTopLevelController::onCellWasClicked(Object*, IndexPath path) {
     if (!mSections || mSections->empty()) return;
     const auto& cells = (*mSections)[0]->staticCells();
     if (path.section != 0 || path.row < 0 || static_cast<size_t>(path.row) >= cells.size()) return;
-    auto* cell = dynamic_cast<GWInboxMenuCell*>(cells[path.row].get());
+    auto* cell = dynamic_cast<GWFanClubCell*>(cells[path.row].get());
     Ref<ViewController> page = cell && cell->createControllerSelector() ? cell->createControllerSelector()() : nullptr;
     if (page && navigationController()) navigationController()->pushViewController(page, true);
     tableView()->deselectRowAtIndexPath(path, true);

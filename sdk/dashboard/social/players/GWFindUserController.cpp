@@ -59,7 +59,7 @@ void GWFindUserController::onTableHeaderCreated(Object*) {
 }
 
 void GWFindUserController::onCellWasClicked(Object* resource, IndexPath) {
-    if (auto* user = dynamic_cast<GWUser*>(resource)) GWProfileController::showProfileForUser(user, this);
+    if (auto* user = dynamic_cast<GWUser*>(resource)) GWProfileController::showProfileForUser(user);
 }
 
 }  // namespace gw

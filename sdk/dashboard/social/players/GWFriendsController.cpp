@@ -88,7 +88,7 @@ Ref<ViewController> GWFriendsController::getNoDataFoundViewController() {
 void GWFriendsController::onCellWasClicked(Object* resource, IndexPath) {
     auto* friendUser = dynamic_cast<GWUser*>(resource);
     if (!friendUser) return;
-    GWProfileController::showProfileForUser(friendUser, this);
+    GWProfileController::showProfileForUser(friendUser);
     mRefreshOnNextDidAppear = true;
 }
 
@@ -110,14 +110,15 @@ void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
                 auto* section = dynamic_cast<GWTableSectionDescription*>(o.get());
                 mFriendCount += section ? (section->page() ? static_cast<int>(section->page()->count()) : 0) : 1;
             }
-        if (isLocalList()) setRightBarButton(GWSocialPages::barButton("+", "", [this] { findFriendsPressed(); }));
+        if (isLocalList()) setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Add, [this] { findFriendsPressed(); }));
         else setRightBarButton(nullptr);
     }
 }
 
 void GWFriendsController::updateEditButtonState() {
     const bool editing = tableView()->isEditing();
-    setRightBarButton(GWSocialPages::barButton(editing ? "Done" : "Edit", "", [this] { toggleEditing(); }));
+    setRightBarButton(GWSocialPages::systemBarButton(editing ? BarButtonSystemItem::Done : BarButtonSystemItem::Edit,
+                                                     [this] { toggleEditing(); }));
 }
 
 void GWFriendsController::setEditing(bool editing) {

@@ -50,6 +50,8 @@ void GWFullScreenImportFriendsMessage::loadView() {
     mMessageLabel->setFont(Font::boldSystem(15));
     mMessageLabel->setTextColor(Color::rgb(0.094, 0.318, 0.314));
     mMessageLabel->setBackgroundColor(Color::clear());
+    // What the page says until a page names the networks to import from.
+    mMessageLabel->setText("Import your friends to see what Gameweave games they're playing, compare progress, and more.");
     root->addSubview(mMessageLabel);
     mImportButton = GWDefaultButton::greenButton(Rect(60, 190, 200, 40));
     mImportButton->setTitle("Import Friends");

@@ -38,7 +38,7 @@ void GWMyWeaveController::countChanged(const Notification& n) {
 Ref<Object> GWMyWeaveController::getBannerResource() { return Ref<Object>(GameweaveUserOptions::localUser()); }
 
 void GWMyWeaveController::onBannerClicked() {
-    if (Ref<GWUser> me = GameweaveUserOptions::localUser()) GWProfileController::showProfileForUser(me.get(), this);
+    if (Ref<GWUser> me = GameweaveUserOptions::localUser()) GWProfileController::showProfileForUser(me.get());
 }
 
 void GWMyWeaveController::onHelp() { GWSocialPages::pushPage(this, "Help"); }

@@ -60,9 +60,9 @@ Ref<ViewController> GWWhosPlayingController::getNoDataFoundViewController() {
 
 void GWWhosPlayingController::onCellWasClicked(Object* resource, IndexPath) {
     if (auto* player = dynamic_cast<GWGamePlayer*>(resource); player && player->user())
-        GWProfileController::showProfileForUser(player->user().get(), this);
+        GWProfileController::showProfileForUser(player->user().get());
     else if (auto* user = dynamic_cast<GWUser*>(resource))
-        GWProfileController::showProfileForUser(user, this);
+        GWProfileController::showProfileForUser(user);
 }
 
 void GWWhosPlayingController::viewWillAppear(bool animated) {

@@ -7,6 +7,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GWAbuseReporter.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
@@ -22,8 +23,8 @@
 namespace gw {
 GWProfileController::GWProfileController() = default;
 
-void GWProfileController::showProfileForUser(GWUser* user, ViewController* from) {
-    NavigationController* nav = from ? from->navigationController() : nullptr;
+void GWProfileController::showProfileForUser(GWUser* user) {
+    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
     if (!user || !nav) return;
     Ref<GWProfileController> page = getProfileControllerForUser(user, nav);
     if (page) pushInContextOfUser(page, user, nav);

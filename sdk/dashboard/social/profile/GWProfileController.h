@@ -26,9 +26,9 @@ public:
     static constexpr double kContentHeight = 260;
 
     GWProfileController();
-    // Pushes the profile of `user` on the navigation controller of `from` (a page or a cell's table),
-    // unless that profile is already the visible page.
-    static void showProfileForUser(GWUser* user, ViewController* from);
+    // Pushes the profile of `user` on the dashboard's active navigation controller, unless that
+    // profile is already the visible page.
+    static void showProfileForUser(GWUser* user);
     // A new profile page of `user`, titled with his name; null when `nav` already shows his profile.
     static Ref<GWProfileController> getProfileControllerForUser(GWUser* user, NavigationController* nav);
     // Pushes `profile` about `user` on `nav`, animated.

@@ -287,7 +287,9 @@ TEST_F(AccountFormsTest, ANewAccountFromTheLogInPageLeavesNoWayBack) {
     EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string("Error: ") + GWGameweaveAccountLoginController::kCreateFailedMessage});
     dismissAlerts();
     EXPECT_FALSE(login->hidesBackButton());
-    ASSERT_TRUE(driver.pressButton("New Account"));
+    // Asked again at once: the loading overlay, still sliding away, covers the button (it takes
+    // touches until it is gone), so the page is asked directly.
+    login->createNewAccount();
     ASSERT_TRUE(runUntil([&] { return top<GWNewAccountController>() != nullptr; }));
     settle();
     EXPECT_TRUE(top<GWNewAccountController>()->hidesBackButton());

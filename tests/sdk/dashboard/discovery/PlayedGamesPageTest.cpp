@@ -99,11 +99,24 @@ TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
     EXPECT_TRUE(lastRequestTo("GET", "profiles/" + std::to_string(annId) + "/list_games"));
     auto rows = gameRows(page.get());
     ASSERT_FALSE(rows.empty());
+    // Each column stands under its player's picture in the leading row: hers on the right, his beside it.
+    // Each in its own row's space: the rows are as wide as the leading row.
+    auto under = [&](GWPlayedGameCell* row, View* column, View* picture) {
+        const double x = column->convertRectTo(column->bounds(), row).midX();
+        Rect p = picture->convertRectTo(picture->bounds(), leading);
+        return x > p.minX() && x < p.maxX();
+    };
+    ASSERT_FALSE(leading->rightIconView()->isHidden());
+    ASSERT_FALSE(leading->secondFromRightIconView()->isHidden());
     for (GWPlayedGameCell* row : rows) {
         SCOPED_TRACE(row->nameLabel()->text());
         // Each row compares: her score first, the cart instead of his column when he lacks the game.
         EXPECT_FALSE(row->comparisonDividerIcon()->isHidden());
         EXPECT_EQ(row->secondStatView()->isHidden(), !row->shoppingCartButton()->isHidden());
+        EXPECT_EQ(row->frame().width(), leading->frame().width());
+        EXPECT_TRUE(under(row, row->firstStatView(), leading->rightIconView()));
+        EXPECT_TRUE(under(row, row->secondStatView(), leading->secondFromRightIconView()));
+        EXPECT_TRUE(under(row, row->shoppingCartButton(), leading->secondFromRightIconView()));
     }
 
     // A game the player has opens its profile compared with her.

@@ -139,6 +139,17 @@ TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
     // The alert alone tells it: no error page comes over the settings.
     loop().advance(0.6);
     EXPECT_EQ(stack()->topViewController(), page.get());
+
+    // Under the maintenance page the request puts up, the alert tells the change too.
+    for (AlertView* alert = alertTitled("Oops! There was a problem"); alert; alert = alertTitled("Oops! There was a problem")) {
+        alert->dismissWithClickedButtonIndex(0, false);
+        loop().advance(0.5);
+    }
+    server->failures().set("users/@me/settings.xml",
+                           server::FailureRule::withStatus(450, "<server_interruption_notice>Back soon</server_interruption_notice>").once());
+    ASSERT_TRUE(driver.tap(allowChat->booleanSwitch()));
+    ASSERT_TRUE(loop().runUntil([&] { return alertTitled("Oops! There was a problem") != nullptr; }));
+    EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
 }
 
 TEST_F(SettingsPageTest, AccountSettingsOpenTheAccountPagesTheyNeed) {

@@ -186,9 +186,9 @@ TEST_F(AchievementCellRules, SecretTextsAndTheProgressBar) {
     }
 }
 
-// A row is as tall as what it shows: the texts (under the bar when there is one) or the icon, with a
-// small margin, and no empty band below them.
-TEST_F(AchievementCellRules, EachRowIsAsTallAsItsContent) {
+// A progression row keeps its layout's height whatever it shows: the texts are capped (the title at 19
+// points, the description at 27) and stay inside it, under the bar or closed up without one.
+TEST_F(AchievementCellRules, AProgressionRowKeepsItsHeight) {
     struct Case {
         double percent;
         const char* description;
@@ -211,8 +211,8 @@ TEST_F(AchievementCellRules, EachRowIsAsTallAsItsContent) {
             double bottom = cell->unlockedIcon()->frame().maxY();
             for (View* v : std::vector<View*>{cell->titleLabel(), cell->descriptionLabel(), cell->progressBackground()})
                 if (!v->isHidden()) bottom = std::max(bottom, v->frame().maxY());
-            EXPECT_GE(cell->frame().height(), bottom + 4);
-            EXPECT_LE(cell->frame().height(), bottom + 10);
+            EXPECT_EQ(cell->frame().height(), 84);
+            EXPECT_LE(bottom, 84);
         }
     }
 }

@@ -117,6 +117,14 @@ TEST_F(ChallengePagesTest, TheHistoryTabListsTypesAndATypeOpensItsHistory) {
     ASSERT_TRUE(settle([&] { return list->listType() == GWChallengeListController::Types && list->sections() &&
                                     list->tableView()->numberOfRowsInSection(0) == 2; }));
     EXPECT_EQ((*list->sections())[0]->title(), "Challenge Types");
+    // Its header is the challenge list's own section header, with the title in its view of tag 1, as
+    // the table shows it.
+    View* header = driver.findByText("Challenge Types");
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->superview());
+    EXPECT_EQ(header->superview(), (*list->sections())[0]->headerView().get());
+    EXPECT_EQ(header->tag(), 1);
+    EXPECT_EQ(header->superview()->frame().height(), 32);
     auto* stats = dynamic_cast<GWChallengeDefinitionStatsCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->titleLabel()->text(), "Fastest win");

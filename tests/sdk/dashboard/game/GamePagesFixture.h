@@ -5,6 +5,7 @@
 // controller that also carries a framed stack's players (for the pages that compare two players).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
+#include "tests/sdk/dashboard/ActiveStackShell.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -68,6 +70,10 @@ protected:
         GameweaveUserOptions::setUserApprovedWeave();
     }
     void TearDown() override {
+        // Puts back the shell that was, unless the test installed another meanwhile.
+        if (mStackShell && GameweaveHost::Shell::installed() == mStackShell.get())
+            GameweaveHost::Shell::install(mStackShell->previous());
+        mStackShell.reset();
         // The SDK goes first, and what it and the pages still animate (the loading overlay leaving)
         // runs out before the views go.
         Gameweave::shutdown();
@@ -102,6 +108,9 @@ protected:
         } else {
             nav = make<GWNavigationController>(page);
         }
+        if (mStackShell) GameweaveHost::Shell::install(mStackShell->previous());
+        mStackShell = std::make_unique<ActiveStackShell>(GameweaveHost::Shell::installed(), nav.get());
+        GameweaveHost::Shell::install(mStackShell.get());
         if (pushed) pushed();
         window->addSubview(nav->view());
         window->makeKeyAndVisible();
@@ -130,6 +139,7 @@ protected:
     int64_t me = 0;
     int dismissals = 0;
     std::vector<std::string> profilesShown;
+    std::unique_ptr<ActiveStackShell> mStackShell;  // installed while a stack is shown
 };
 
 }  // namespace gw::testing

@@ -298,13 +298,13 @@ TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem
     sql("DELETE FROM follows");
     GWChallengeService::displaySendChallengeModal(std::to_string(oneShot), "Win in 10 moves", std::nullopt);
     loop().advance(1.0);
-    auto invitation = [&]() -> View* {
-        for (View* v : driver.visibleViews())
-            if (ViewDriver::textOf(v).rfind("You have no friends with Brainloaf. Import your friends from ", 0) == 0) return v;
-        return nullptr;
+    // The import page as it stands: no empty-list text and no networks named before its own words.
+    auto invitation = [&] {
+        return driver.findByText("Import your friends to see what Gameweave games they're playing, compare progress, and more.");
     };
     ASSERT_TRUE(loop().runUntil([&] { return invitation() != nullptr; }));
     EXPECT_TRUE(driver.findByText("Import Friends"));
+    EXPECT_FALSE(driver.findByText("You have no friends with Brainloaf."));
     // The header above the invitation still shows the challenge: its definition arrives too (until
     // then the header holds its page).
     auto* page = shown<GWSendChallengeController>();

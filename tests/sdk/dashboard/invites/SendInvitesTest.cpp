@@ -98,6 +98,11 @@ TEST_F(SendInvitesTest, TheInviteTypePageShowsTheDefinitionAndNeedsSomeoneChosen
     EXPECT_EQ(page->title(), "Invite");
     EXPECT_TRUE(lastRequestTo("GET", "invite_definitions/primary"));
     EXPECT_EQ(page->header()->enticeLabel()->text(), "Invite three friends and unlock the Night Patrol board.");
+    // The header ends 10 points under the entice label, which reaches at least the icon's bottom.
+    View* header = page->tableView()->tableHeaderView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().height(), page->header()->enticeLabel()->frame().maxY() + 10);
+    EXPECT_GE(page->header()->enticeLabel()->frame().maxY(), page->header()->inviteIcon()->frame().maxY());
     EXPECT_EQ(page->cellForType(GWSelectInviteTypeController::kFriends)->titleLabel()->text(), "Weave Friends");
     EXPECT_EQ(page->cellForType(GWSelectInviteTypeController::kContacts)->titleLabel()->text(), "Contacts");
     EXPECT_EQ(page->cellForType(GWSelectInviteTypeController::kContacts)->amountSelectedLabel()->text(), "0 Friends Selected");

@@ -140,6 +140,25 @@ TEST_F(CommonPagesTest, TheMustBeOnlinePageGoesAwayByItselfWhenTheNetworkComesBa
     ASSERT_TRUE(loop().runUntil([&] { return stack()->topViewController() != page.get(); }));
     loop().advance(0.5);
     EXPECT_EQ(page->navigationController(), nullptr);
+
+    // Covered by another page, it still hears the network, and its stack pops the page on top; the
+    // page it watched for is not kept alive by its watch.
+    NetworkReachability::setSystemFlags(0);
+    loop().runUntilIdle();
+    Ref<GWDeadEndErrorController> covered =
+        GWDeadEndErrorController::mustBeOnlineErrorWithMessage("Connect to the internet to see your friends.");
+    stack()->pushViewController(covered, false);
+    auto above = make<ViewController>();
+    stack()->pushViewController(above, false);
+    const size_t depth = stack()->viewControllers().size();
+    NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
+    ASSERT_TRUE(loop().runUntil([&] { return stack()->viewControllers().size() == depth - 1; }));
+    loop().advance(0.5);
+    EXPECT_EQ(stack()->topViewController(), covered.get());
+    EXPECT_EQ(above->navigationController(), nullptr);
+    stack()->popViewController(false);
+    loop().runUntilIdle();
+    EXPECT_EQ(covered->retainCount(), 1);  // ours alone
 }
 
 TEST_F(CommonPagesTest, TheLoadingOverlaySlidesInAroundASlowRequestAndOutAfterIt) {
@@ -172,7 +191,7 @@ TEST_F(CommonPagesTest, TheLoadingOverlaySlidesInAroundASlowRequestAndOutAfterIt
     ASSERT_TRUE(loop().runUntil([&] { return reply->successes + reply->failures > 0; }));
     page->hideLoadingScreen();
     page->hideLoadingScreen();  // a second hide while it slides out changes nothing
-    EXPECT_FALSE(overlay->isUserInteractionEnabled());  // the page takes touches again at once
+    EXPECT_TRUE(overlay->isUserInteractionEnabled());  // it takes touches until it has slid out
     loop().advance(0.25);
     EXPECT_TRUE(overlay->isDescendantOf(stack()->view()));
     loop().advance(0.3);

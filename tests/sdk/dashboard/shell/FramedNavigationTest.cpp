@@ -2,6 +2,8 @@
 // the keyboard allowance, the per-page player context and an account switch; and the shell's common
 // cells (player banner, default leading row).
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/ViewAnimation.h"
@@ -14,6 +16,7 @@
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/navigation/GWLoadingController.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -117,6 +120,47 @@ TEST_F(FramedNavigationTest, AnAnimatedPushSlidesTheBarInWithThePage) {
     loop().advance(0.3 + 0.325 + 0.05);
     EXPECT_EQ(nav->navigationBar()->frame(), tucked);
     EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The frame and the banner strip lie over the pages; a page's loading overlay, asked for through the
+// plain dashboard navigation, lies over the page just below the frame, so a tap on it reaches no page.
+TEST_F(FramedNavigationTest, TheLoadingOverlayLiesOverThePageBelowTheFrame) {
+    auto nav = show(make<Page>());
+    auto page = make<Page>();
+    nav->pushViewController(page, false);
+    const auto& layers = nav->view()->subviews();
+    auto at = [&](const View* v) { return std::find_if(layers.begin(), layers.end(), [v](const Ref<View>& s) { return s.get() == v; }) - layers.begin(); };
+    EXPECT_LT(at(page->view()->superview()), at(nav->frameView()));
+    EXPECT_LT(at(nav->frameView()), at(nav->bannerView()));
+    page->showLoadingScreen();
+    ASSERT_TRUE(nav->loadingController());
+    View* overlay = nav->loadingController()->view();
+    ASSERT_EQ(overlay->superview(), nav->view());
+    EXPECT_EQ(at(overlay) + 1, at(nav->frameView()));
+    EXPECT_GT(at(overlay), at(page->view()->superview()));
+    View* hit = driver.tap(page->view());
+    EXPECT_TRUE(hit && hit->isDescendantOf(overlay));
+    page->hideLoadingScreen();
+}
+
+// A page's own bottom view stands beside the stack's view, in its superview, and is placed along the
+// stack's bottom edge there.
+TEST_F(FramedNavigationTest, ABottomViewStandsInTheStacksSuperview) {
+    struct BoxPage : GWViewController, GWCustomBottomView {
+        Ref<View> box = make<View>(Rect(0, 0, 480, 40));
+        Ref<View> getBottomView() override { return box; }
+    };
+    auto holder = make<View>(Rect(0, 20, 480, 300));
+    window->addSubview(holder);
+    auto nav = make<GWFramedNavigationController>(make<Page>());
+    nav->view()->setFrame(Rect(0, 10, 480, 280));
+    holder->addSubview(nav->view());
+    auto page = make<BoxPage>();
+    nav->pushViewController(page, false);
+    EXPECT_EQ(page->box->superview(), holder.get());
+    EXPECT_EQ(page->box->frame(), Rect(0, 10 + 280 - 40, 480, 40));
+    nav->popViewController(false);
+    EXPECT_EQ(page->box->superview(), nullptr);
 }
 
 TEST_F(FramedNavigationTest, ABannerPageGetsItsBannerAndABrokenOneNoStrip) {

@@ -7,6 +7,7 @@
 #include "platform/http/NetworkReachability.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -17,6 +18,7 @@
 #include "sdk/ui/navigation/GWLoadingController.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "server/gameweave/SocialWorld.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
 #include "tests/support/ScopedTabletScreen.h"
 
@@ -100,6 +102,26 @@ TEST_F(FriendPickerTest, AFriendPickedFromTheGameGoesToTheCaller) {
     EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
     loop().advance(0.6);
     EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);  // the dashboard went with the picker
+}
+
+// A delegate that is an object is held by the picker; a leading row loaded in the list shows the
+// prompt; the picker hears replies even while off screen.
+TEST_F(FriendPickerTest, ThePickerHoldsItsDelegateAndPromptsInALeadingRow) {
+    struct Page : Object, GWFriendPickerDelegate {
+        void pickerFinishedWithSelectedUser(GWUser*) override {}
+    };
+    auto page = make<Page>();
+    auto picker = make<GWFriendPickerController>();
+    picker->setDelegate(page.get());
+    EXPECT_EQ(page->retainCount(), 2);
+    picker->setDelegate(&caller);  // not an object: nothing to hold
+    EXPECT_EQ(page->retainCount(), 1);
+    EXPECT_TRUE(picker->canReceiveCallbacksNow());
+    picker->setPromptText("Who do you challenge?");
+    auto leading = dynamicRefCast<GWDefaultLeadingCell>(GWControllerLoader::loadCell("DefaultLeading", nullptr));
+    ASSERT_TRUE(leading && leading->headerLabel());
+    picker->onLeadingCellWasLoaded(leading.get(), nullptr);
+    EXPECT_EQ(leading->headerLabel()->text(), "Who do you challenge?");
 }
 
 TEST_F(FriendPickerTest, CancellingTellsTheCallerAndClosesTheDashboard) {

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
@@ -183,6 +184,20 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(rootView->layer()->animationKeys().empty());
     NotificationCenter::defaultCenter().remove(token);
+}
+
+// On a large screen the root controller hears the keyboard's will-show and will-hide notifications
+// (the keyboard's did- notifications tell it nothing).
+TEST_F(LargeScreenLaunchTest, TheKeyboardIsHeardBeforeItComes) {
+    startAndLogIn();
+    openDashboard();
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(Keyboard::kDidShowNotification, nullptr, Keyboard::userInfo());
+    EXPECT_FALSE(root()->keyboardShowing());
+    center.post(Keyboard::kWillShowNotification, nullptr, Keyboard::userInfo());
+    EXPECT_TRUE(root()->keyboardShowing());
+    center.post(Keyboard::kWillHideNotification, nullptr, Keyboard::userInfo());
+    EXPECT_FALSE(root()->keyboardShowing());
 }
 
 // A page presented inside the large screen's dashboard stays stored once dismissed, hidden; it no

@@ -130,17 +130,18 @@ TEST_F(ChatPagesTest, AVisitedRoomStandsOnTopOnceAndFailuresEndOnTheErrorPage) {
     nav->popViewController(false);
     settle();
     ASSERT_EQ(top(), selection);
-    // Shown again, the page asks the server again (its counts of players are the server's).
-    ASSERT_TRUE(until([&] { return requestsTo("chat_room_definitions.xml") == 2; }));
+    // Shown again, the page lists the kinds it has without asking the server again, the room last
+    // visited on top.
     ASSERT_TRUE(untilAnswered());
     settle();
+    EXPECT_EQ(requestsTo("chat_room_definitions.xml"), 1u);
     // Each section titled, each room once: the room on its own on top, then the kinds of room.
     const std::vector<std::string> visited{"Last Visited Room: room Lobby 1", "All Rooms: kind Lobby"};
     EXPECT_EQ(listing(selection), visited);
     selection->viewWillAppear(false);  // shown again a second time: still one such section
     EXPECT_EQ(listing(selection), visited);
     selection->reloadDataFromServer();  // the server names the player's room itself
-    ASSERT_TRUE(until([&] { return requestsTo("chat_room_definitions.xml") == 3; }));
+    ASSERT_TRUE(until([&] { return requestsTo("chat_room_definitions.xml") == 2; }));
     ASSERT_TRUE(untilAnswered());  // its reply handled, so that it cannot land after the next one's
     settle();
     selection->viewWillAppear(false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/dashboard/shell/GWFanClubCell.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/conversations/GWConversationCells.h"
@@ -203,7 +204,7 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
     show(menu);
     EXPECT_EQ(menu->title(), "Inbox");
     auto badgeOf = [&](int row) {
-        return dynamic_cast<GWInboxMenuCell*>((*menu->sections())[0]->staticCells()[row].get())->badgeView()->value();
+        return dynamic_cast<GWFanClubCell*>((*menu->sections())[0]->staticCells()[row].get())->badgeView()->value();
     };
     GameweaveUserOptions::setUnreadIMCount(4);
     EXPECT_EQ(badgeOf(1), 4);
@@ -266,6 +267,10 @@ TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOn
             nav->pushViewController(detail, false);
             settle();
             ASSERT_TRUE(until([&] { return driver.findByText("Finally!"); }));
+            // Only the reply picture: a tap on it opens the reply form.
+            ASSERT_TRUE(detail->segments());
+            ASSERT_EQ(detail->segments()->numberOfSegments(), 1);
+            EXPECT_TRUE(detail->segments()->imageForSegment(0));
             ASSERT_TRUE(until([&] { return detail->subscribeButton() && driver.findByText("Add To My Conversations    "); }));
             ASSERT_TRUE(driver.pressButton("Add To My Conversations    "));
             ASSERT_TRUE(until([&] { return state().forums.isSubscribed(me, open); }));
@@ -279,8 +284,13 @@ TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOn
         nav->pushViewController(detail, false);
         settle();
         ASSERT_TRUE(until([&] { return detail->sections().has_value() || driver.findByText("Closed news text"); }));
-        ASSERT_EQ(detail->segments().size(), 1u);
-        EXPECT_EQ(detail->segments()[0]->title(), "Close");
+        // Close alone, in a momentary segmented control of the bar's style, closes the dashboard's modal.
+        ASSERT_TRUE(detail->segments());
+        ASSERT_EQ(detail->segments()->numberOfSegments(), 1);
+        EXPECT_EQ(detail->segments()->titleForSegment(0), "Close");
+        EXPECT_TRUE(detail->segments()->isMomentary());
+        EXPECT_EQ(detail->segments()->segmentedControlStyle(), SegmentedControlStyle::Bar);
+        EXPECT_EQ(nav->navigationBar()->rightButton(), detail->rightBarButton());
         EXPECT_TRUE(detail->headerToolbarView()->isHidden());
         EXPECT_GE(detail->tableView()->tableHeaderView()->frame().height(), GWAnnouncementDetailController::kMinimumDetailHeight);
     }

@@ -6,6 +6,8 @@
 
 #include "platform/ui/TextView.h"
 #include "sdk/core/requests/GWActionRequest.h"
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/forums/GWForumCells.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
@@ -67,7 +69,11 @@ TEST_F(ForumPagesTest, AThreadIsStartedWithTypedTextAndTheListReloadsOnReturn) {
     ASSERT_TRUE(threads);
     ASSERT_TRUE(until([&] { return driver.findByText("There are no discussions"); }));
 
-    ASSERT_TRUE(driver.pressButton("Compose"));
+    // The standard Compose button of the bar.
+    auto* compose = dynamic_cast<BarButton*>(threads->rightBarButton());
+    ASSERT_TRUE(compose);
+    EXPECT_EQ(compose->systemItem(), BarButtonSystemItem::Compose);
+    ASSERT_TRUE(driver.tap(compose));
     settle();
     auto* form = topAs<GWPostNewMessage>();
     ASSERT_TRUE(form);
@@ -166,9 +172,9 @@ TEST_F(ForumPagesTest, PostsTheFormOrTheServerRefuseAreReportedAndNotKept) {
     EXPECT_EQ(state().forums.postCount(id), 1);
 }
 
-// A reply the server cannot take because it cannot be reached: one alert in the player's words; the
-// form stays with the text.
-TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
+// A reply the server cannot take because it cannot be reached: one alert telling the request's error;
+// the form stays with the text.
+TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInOneAlert) {
     thread("Talk");
     GWForumThreadViewController* page = openThread(0);
     ASSERT_TRUE(page);
@@ -181,7 +187,8 @@ TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
     ASSERT_TRUE(driver.pressButton("Post"));
     ASSERT_TRUE(until([&] { return !alertMessage().empty(); }));
     settle();
-    EXPECT_EQ(alertMessage(), GWActionRequest::kOfflineMessage);
+    // Told from the request's error: its text, where it arose and its number.
+    EXPECT_EQ(alertMessage(), "Could not connect to the server. (URLErrorDomain[-1004])");
     size_t alerts = 0;
     for (View* v : PopupPresenter::popups()) alerts += dynamic_cast<AlertView*>(v) != nullptr;
     EXPECT_EQ(alerts, 1u);
@@ -228,6 +235,25 @@ TEST_F(ForumPagesTest, APostCellIsAtLeast58HighAndNamesTheGameOnlyWhenThereIsOne
     wide->changeResource(post);
     EXPECT_EQ(wide->bodyLabel()->frame().width(), 250 + 160);
     EXPECT_LT(wide->frame().height(), portraitHeight);
+}
+
+// The thread page's next button is for the section's last post; the announcement's discussion (whose
+// first row is the announcement itself) for the post before it.
+TEST_F(ForumPagesTest, TheNextButtonIsForTheLastPost) {
+    Ref<GWPaginatedSeries> posts = GWPaginatedSeries::paginatedSeriesFromArray({make<GWForumPost>(), make<GWForumPost>(), make<GWForumPost>()});
+    posts->setHeader(make<GWPaginatedSeriesHeader>(0, 1, 1, 25, 3));
+    auto section = GWTableSectionDescription::sectionWithTitle(std::nullopt, posts);
+    auto thread = make<GWForumThreadViewController>();
+    auto announcement = make<GWAnnouncementDetailController>();
+    struct Case {
+        int row;
+        bool thread, announcement;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(thread->shouldEnableNextButtonWithSection(section.get(), {0, c.row}), c.thread);
+        EXPECT_EQ(announcement->shouldEnableNextButtonWithSection(section.get(), {0, c.row}), c.announcement);
+    }
 }
 
 TEST_F(ForumPagesTest, AThreadRowKeepsItsCountAtTheRightOfALandscapeRow) {

@@ -176,7 +176,7 @@ TEST_F(PlayersPagesTest, APlayerIsFoundByTheNameTypedInTheSearch) {
 TEST_F(PlayersPagesTest, AProfileIsFollowedUnfollowedMessagedAndReported) {
     follows(ann, bob);
     show(make<ViewController>());
-    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get(), nav->topViewController());
+    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get());
     settle();
     auto* profile = topAs<GWProfileController>();
     ASSERT_TRUE(profile);
@@ -184,7 +184,7 @@ TEST_F(PlayersPagesTest, AProfileIsFollowedUnfollowedMessagedAndReported) {
     EXPECT_EQ(profile->friendsSubtextLabel()->text(), "Ann has 1 friend");
     EXPECT_EQ(profile->gamesSubtextLabel()->text(), "Ann has not played any games");
     // The same profile again pushes nothing.
-    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get(), profile);
+    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get());
     EXPECT_EQ(top(), profile);
 
     ASSERT_TRUE(driver.pressButton("Add Friend"));
@@ -213,7 +213,7 @@ TEST_F(PlayersPagesTest, AProfileCountsFriendsAndGamesFromTheTotalsOfItsOneReply
     state().database.execute("INSERT INTO application_players (user_id, application_id) VALUES (?, 1), (?, 1001)", {ann, ann});
     show(make<ViewController>());
     const size_t users = requestsTo("users.xml");
-    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get(), nav->topViewController());
+    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get());
     settle();
     auto* profile = topAs<GWProfileController>();
     ASSERT_TRUE(profile);
@@ -231,7 +231,7 @@ TEST_F(PlayersPagesTest, AProfileCountsFriendsAndGamesFromTheTotalsOfItsOneReply
 
 TEST_F(PlayersPagesTest, TheLocalPlayersProfileHidesItsActionsAndCountsInTheSecondPerson) {
     show(make<ViewController>());
-    GWProfileController::showProfileForUser(GameweaveUserOptions::localUser().get(), nav->topViewController());
+    GWProfileController::showProfileForUser(GameweaveUserOptions::localUser().get());
     settle();
     auto* profile = topAs<GWProfileController>();
     ASSERT_TRUE(profile);

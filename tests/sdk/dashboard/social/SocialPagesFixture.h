@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/AlertView.h"
@@ -23,6 +24,7 @@
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "server/gameweave/ServerState.h"
+#include "tests/sdk/dashboard/ActiveStackShell.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -51,6 +53,10 @@ protected:
         registerDashboardSocialClasses();
     }
     void TearDown() override {
+        // Puts back the shell that was, unless the test installed another meanwhile.
+        if (mStackShell && GameweaveHost::Shell::installed() == mStackShell.get())
+            GameweaveHost::Shell::install(mStackShell->previous());
+        mStackShell.reset();
         settle();  // slides under way end, so the pages they hold go
         if (HasFailure()) {
             for (const auto& r : server->requests()) std::printf("request %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
@@ -71,6 +77,9 @@ protected:
     void show(const Ref<ViewController>& page) {
         window = make<Window>();
         nav = make<GWNavigationController>(page);
+        if (mStackShell) GameweaveHost::Shell::install(mStackShell->previous());
+        mStackShell = std::make_unique<ActiveStackShell>(GameweaveHost::Shell::installed(), nav.get());
+        GameweaveHost::Shell::install(mStackShell.get());
         window->addSubview(nav->view());
         window->makeKeyAndVisible();
         settle();
@@ -110,6 +119,7 @@ protected:
     Ref<Window> window;
     Ref<GWNavigationController> nav;
     ViewDriver driver;
+    std::unique_ptr<ActiveStackShell> mStackShell;  // installed while a stack is shown
 };
 
 }  // namespace gw::testing

@@ -62,6 +62,12 @@ class SubstitutedDashboard : public GWTabbedDashboardController {
 public:
     std::string className() const override { return "XYTabbedDashboardController"; }
 };
+// The game's own game profile page, known by its type whatever its class is called.
+class SubstitutedProfilePage : public ProfilePage {
+public:
+    std::string className() const override { return "XYGameProfileController"; }
+};
+const ClassRegistrar<SubstitutedProfilePage> kSubstitutedProfile("XYGameProfileController");
 const ClassRegistrar<SubstitutedTickerView> kSubstitutedTicker("XYTickerView");
 const ClassRegistrar<SubstitutedDashboard> kSubstitutedDashboard("XYTabbedDashboardController");
 
@@ -223,6 +229,12 @@ TEST_F(TabbedDashboardTest, ASubstitutedDashboardClassBringsItsOwnTickerAndModeS
     EXPECT_EQ(ticker->frame(), Rect(0, 0, dashboard()->hostView()->bounds().width(), GWTabbedDashboardController::kTickerHeight));
     EXPECT_EQ(ticker->xButton()->frame().maxX(), ticker->bounds().width());
     EXPECT_EQ(ticker->delegate(), dashboard());
+    // The game's profile page stands first, titled with the game's name as ours would be.
+    loop().advance(0.5);
+    auto* gameStack = dynamic_cast<NavigationController*>(tab(0)->viewController());
+    ASSERT_TRUE(gameStack && gameStack->topViewController());
+    EXPECT_EQ(gameStack->topViewController()->className(), "XYGameProfileController");
+    EXPECT_EQ(gameStack->topViewController()->title(), "Brainloaf");
 
     // The class's own switches run in place of ours.
     GameweaveHooks::switchToOfflineDashboard();

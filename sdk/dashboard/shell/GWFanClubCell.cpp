@@ -1,6 +1,4 @@
-#include "sdk/dashboard/discovery/GWFanClubCell.h"
-
-#include "sdk/dashboard/discovery/GWDiscoveryViews.h"
+#include "sdk/dashboard/shell/GWFanClubCell.h"
 
 namespace gw {
 
@@ -14,8 +12,12 @@ void GWFanClubCell::initGWTableCellHelper(const std::string& reuseIdentifier) {
     mIconView = make<ImageView>(Rect(9, 9, 32, 32));
     mIconView->setContentMode(ContentMode::Center);
     contentView()->addSubview(mIconView);
-    mTitleLabel = gwDiscoveryLabel(contentView(), Rect(52, 0, 200, kFanClubCellHeight), 16, true);
+    mTitleLabel = make<Label>(Rect(52, 0, 200, kFanClubCellHeight));
+    mTitleLabel->setFont(Font::boldSystem(16));
+    mTitleLabel->setTextColor(Color::rgb(0.17, 0.17, 0.2));
+    mTitleLabel->setBackgroundColor(Color::clear());
     mTitleLabel->setAutoresizingMask(FlexibleWidth);
+    contentView()->addSubview(mTitleLabel);
     mBadgeView = GWBadgeView::redBadge();
     contentView()->addSubview(mBadgeView);
     setAccessoryType(Accessory::DisclosureIndicator);
@@ -23,7 +25,8 @@ void GWFanClubCell::initGWTableCellHelper(const std::string& reuseIdentifier) {
 
 void GWFanClubCell::layoutSubviews() {
     GWTableCellHelper::layoutSubviews();
-    const Size badge = GWBadgeView::minimumSize();
+    // Right-aligned at its own width, which grows with the count.
+    const Size badge = mBadgeView->frame().size;
     mBadgeView->setFrame(Rect(contentView()->bounds().width() - badge.width - 6, (kFanClubCellHeight - badge.height) / 2, badge.width, badge.height));
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// A row of the fan club ("FanClub"): icon, title and badge, with what a tap does: open a page by its
-// loader name, or run one of the fan club's own operations. 50 points high. Main thread only.
+// A menu row ("FanClub"): icon, title and badge, with what a tap does: open a page by its loader name,
+// or run an operation of the menu's page (which may answer a page to push: the inbox's rows do; the
+// fan club's run and answer none). The fan club and the inbox menu are made of these. 50 points
+// high. Main thread only.
 
 #include <functional>
 #include <string>
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
@@ -14,7 +17,8 @@ namespace gw {
 
 class GWFanClubCell : public GWTableCellHelper {
 public:
-    using CreateSelector = std::function<void()>;
+    // Answers the page to push, or null when the operation did what it does itself.
+    using CreateSelector = std::function<Ref<ViewController>()>;
 
     void initGWTableCellHelper(const std::string& reuseIdentifier) override;
     bool hasConstantHeight() const override { return true; }
