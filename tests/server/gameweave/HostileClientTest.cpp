@@ -378,7 +378,8 @@ TEST(StorageGrantTest, AGrantOutlivesTheServerThatGaveIt) {
 }
 
 // A password reset keeps no password in the database: the mail holds a one-time link, the database
-// only its token's digest; the link sets the password once, within a day.
+// only its token's digest; the link sets the password once, within a day. A new link ends none of the
+// others (whoever asks for one cannot end the one its owner is using); setting the password ends all.
 TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     ASSERT_TRUE(bootstrap("device-1").succeeded);
     server::ServerState& state = server->state();
@@ -400,7 +401,7 @@ TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     EXPECT_TRUE(state.credentials.verify(credential->id, "first-pass")) << "asking changes nothing yet";
 
     httplib::Client web("127.0.0.1", server->port());
-    EXPECT_EQ(web.Get(firstLink)->status, 404) << "a new link ends the one before";
+    EXPECT_EQ(web.Get(firstLink)->status, 200) << "a new link ends none of the others";
     EXPECT_EQ(web.Get(link)->status, 200);
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "other"}})->status, 422);
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "new-pass-1"}})->status, 200);
@@ -408,6 +409,7 @@ TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-2"}, {"password_confirmation", "new-pass-2"}})->status, 404)
         << "the link works once";
     EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+    EXPECT_EQ(web.Get(firstLink)->status, 404) << "the password set ends every link";
 
     const std::string late = reset();
     clockOffset += 24 * 60 * 60 + 1;
