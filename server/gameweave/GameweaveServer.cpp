@@ -1,6 +1,11 @@
 #include "server/gameweave/GameweaveServer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <ctime>
 
@@ -81,6 +86,22 @@ private:
     bool mReleased = false;
 };
 
+// How much nicer than the others the threads that answer the costly requests (they hash passwords)
+// are: at 5 such a thread weighs about a third of another on a busy processor, so that the short
+// requests of the others are not held up behind hashes however many come.
+constexpr int kCostlyNiceness = 5;
+
+// Makes the calling thread kCostlyNiceness nicer than it was, once.
+void yieldToShortRequests() {
+    static thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(now + kCostlyNiceness, 19));
+}
+
 }  // namespace
 
 GameweaveServer::GameweaveServer(Options options) : mOptions(std::move(options)) {
@@ -106,8 +127,9 @@ void GameweaveServer::start() {
     // Password hashing (a login, a new password) runs on threads of its own. A login takes its turn
     // there by the account it names, so that guesses at one account from any number of addresses
     // share one turn, worked one at a time (each sees the wrong passwords counted before it); from an
-    // address that logged in to that account before, by the account at that address, so that its
-    // owner is not held up by them.
+    // address that logged in to that account before, by a turn of the account's owner, so that he is
+    // not held up by them. One account has these two turns only, however many addresses it logs in
+    // from: its turns remember how much it had of the hashing threads (KeyedWorkerPool).
     http->setCostlyRequests(
         [this](const HttpRequest& req) {
             auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
@@ -121,7 +143,9 @@ void GameweaveServer::start() {
             const std::optional<FormParameters> form = requestParameters(req, files);
             const std::string account = form ? loginAccount(*form) : std::string();
             if (account.empty()) return {};
-            return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
+            // The owner's logins, from any address he logged in from, take a turn of their own, which no
+            // account's name can spell ("owner:" starts none).
+            return mState->logins.trusted(account, req.remoteAddress) ? "owner:" + account : account;
         });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mStoppedPort.release();
@@ -183,6 +207,9 @@ void GameweaveServer::handle(const HttpRequest& req, HttpReply& res) {
     request.path = routePathOf(request.rawPath);
     request.host = req.field("Host");
     request.address = req.remoteAddress;
+    // A costly request runs on the threads of its own (GuardedHttpServer::setCostlyRequests), which
+    // give the processor to the others first.
+    if (auto match = mRoutes.find(request.method, request.path); match && match->route->costly) yieldToShortRequests();
     std::optional<FormParameters> params = requestParameters(req, request.files);
     const bool malformedForm = !params;
     if (params) request.params = std::move(*params);

@@ -353,15 +353,9 @@ TEST_F(LoginTurnsTest, ALoginTakesItsAccountsTurnHoweverItsFormIsWritten) {
 // of its own: an honest login goes before the accounts that had their turns just now, and waits for
 // little more than the hashes under way (not for one of each account's).
 TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAccountsThatLogInAgainAndAgain) {
-    serve(100000, 2);
-    std::vector<double> quiet;
-    for (int i = 0; i < 3; ++i) {
-        const auto [status, took] = timedLogin("pat@example.com", "pat-pass", 1);
-        EXPECT_EQ(status, 200);
-        quiet.push_back(took.count());
-    }
-    std::sort(quiet.begin(), quiet.end());
-    const double bound = 10 * quiet[quiet.size() / 2];
+    constexpr uint64_t kIterations = 100000;
+    serve(kIterations, 2);
+    EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
     // Each account has logged in from its address before (its logins take a turn of their own).
     std::vector<std::vector<std::string>> logins(40);
     for (size_t i = 0; i < logins.size(); ++i) {
@@ -375,11 +369,12 @@ TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAccountsThatLogInAgainAndAga
     const auto start = Clock::now();
     while (flood.answered() < 60 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GE(flood.answered(), 60u);
+    // Pat's three logins one after the other: each waits for the hashes under way and the few the other
+    // thread works meanwhile, never for one of each account (a hash is counted as it begins).
     for (int i = 0; i < 3; ++i) {
-        const auto [status, took] = timedLogin("pat@example.com", "pat-pass", 1);
-        EXPECT_EQ(status, 200);
-        EXPECT_LE(took.count(), bound) << "took " << took.count() << " s among the accounts' logins, " << quiet[quiet.size() / 2]
-                                       << " s without them";
+        const uint64_t before = server->state().credentials.iterationsWorked();
+        EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
+        EXPECT_LE(hashesSince(before, kIterations), 10u) << "the accounts' logins worked while pat's waited, and his own";
     }
     EXPECT_GT(flood.left(), 0u) << "the accounts still logged in";
 }
