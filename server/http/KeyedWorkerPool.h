@@ -60,7 +60,8 @@ public:
     // it back by, or 0 when the group or the pool has all it may queue (the task is then dropped).
     uint64_t enqueue(const std::string& key, Task task, const std::string& group = {});
     // Takes back a task still queued, which never runs (it is destroyed on the calling thread); false
-    // when it has begun or is done. It costs a logarithm of the key's tasks, whatever the number of keys.
+    // when it has begun or is done. It costs a logarithm of the key's tasks and of the keys waiting:
+    // never a walk over them.
     bool cancel(const std::string& key, uint64_t ticket);
     // Lets the tasks that run finish, drops the queued ones and joins the threads.
     void shutdown();

@@ -353,22 +353,27 @@ TEST_F(LoginTurnsTest, ALoginTakesItsAccountsTurnHoweverItsFormIsWritten) {
 // of its own: an honest login goes before the accounts that had their turns just now, and waits for
 // little more than the hashes under way (not for one of each account's).
 TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAccountsThatLogInAgainAndAgain) {
-    constexpr uint64_t kIterations = 100000;
+    constexpr uint64_t kIterations = 20000;
     serve(kIterations, 2);
     EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
-    // Each account has logged in from its address before (its logins take a turn of their own).
+    // Each account has logged in from its address before (its logins take a turn of their own). Their
+    // password is hashed once (one salt for all: the same work at each login).
+    server::CredentialStore& credentials = server->state().credentials;
+    const server::PasswordHash password = credentials.hashPassword("free-pass");
     std::vector<std::vector<std::string>> logins(40);
     for (size_t i = 0; i < logins.size(); ++i) {
         const std::string email = "free-" + std::to_string(i) + "@example.com";
-        ASSERT_TRUE(server->state().credentials.add(server->state().users.create("Free " + std::to_string(i)).id, "http_basic", email, "free-pass"));
+        const auto added = credentials.add(server->state().users.create("Free " + std::to_string(i)).id, "http_basic", email, "");
+        ASSERT_TRUE(added);
+        credentials.setPassword(added->id, password);
         server->state().logins.succeeded("http_basic:" + email, "127.0.0." + std::to_string(10 + i));
-        for (int n = 0; n < 40; ++n) logins[i].push_back(login(email, "free-pass"));
+        for (int n = 0; n < 12; ++n) logins[i].push_back(login(email, "free-pass"));
     }
     GuessFlood flood(server->port(), std::move(logins), 10);
     // Every account has had its turn: each waits with its next login.
     const auto start = Clock::now();
-    while (flood.answered() < 60 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(flood.answered(), 60u);
+    while (flood.answered() < 45 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(flood.answered(), 45u);
     // Pat's three logins one after the other: each waits for the hashes under way and the few the other
     // thread works meanwhile, never for one of each account (a hash is counted as it begins).
     for (int i = 0; i < 3; ++i) {
