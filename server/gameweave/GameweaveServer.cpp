@@ -1,11 +1,6 @@
 #include "server/gameweave/GameweaveServer.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <ctime>
 
@@ -85,22 +80,6 @@ private:
     FailureControls& mFailures;
     bool mReleased = false;
 };
-
-// How much nicer than the others the threads that answer the costly requests (they hash passwords)
-// are: at 5 such a thread weighs about a third of another on a busy processor, so that the short
-// requests of the others are not held up behind hashes however many come.
-constexpr int kCostlyNiceness = 5;
-
-// Makes the calling thread kCostlyNiceness nicer than it was, once.
-void yieldToShortRequests() {
-    static thread_local bool lowered = false;
-    if (lowered) return;
-    lowered = true;
-    const auto thread = static_cast<id_t>(::gettid());
-    errno = 0;
-    const int now = ::getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(now + kCostlyNiceness, 19));
-}
 
 }  // namespace
 
@@ -207,9 +186,6 @@ void GameweaveServer::handle(const HttpRequest& req, HttpReply& res) {
     request.path = routePathOf(request.rawPath);
     request.host = req.field("Host");
     request.address = req.remoteAddress;
-    // A costly request runs on the threads of its own (GuardedHttpServer::setCostlyRequests), which
-    // give the processor to the others first.
-    if (auto match = mRoutes.find(request.method, request.path); match && match->route->costly) yieldToShortRequests();
     std::optional<FormParameters> params = requestParameters(req, request.files);
     const bool malformedForm = !params;
     if (params) request.params = std::move(*params);

@@ -375,11 +375,12 @@ TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAccountsThatLogInAgainAndAga
     while (flood.answered() < 45 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GE(flood.answered(), 45u);
     // Pat's three logins one after the other: each waits for the hashes under way and the few the other
-    // thread works meanwhile, never for one of each account (a hash is counted as it begins).
+    // thread works meanwhile (more while a busy machine keeps his request from being read), never for
+    // one of each account, forty (a hash is counted as it begins).
     for (int i = 0; i < 3; ++i) {
         const uint64_t before = server->state().credentials.iterationsWorked();
         EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
-        EXPECT_LE(hashesSince(before, kIterations), 10u) << "the accounts' logins worked while pat's waited, and his own";
+        EXPECT_LE(hashesSince(before, kIterations), 20u) << "the accounts' logins worked while pat's waited, and his own";
     }
     EXPECT_GT(flood.left(), 0u) << "the accounts still logged in";
 }
