@@ -49,6 +49,17 @@
 //     process keeps after them (its heap trimmed).
 //   PlazaLargeRequests: 40 permission grants and 40 stories of 4 MiB each to the Plaza server (or of 250
 //     KiB, within its bound of a body), as above; `heap_in_use_mb` is what the heap holds after them.
+//   LockedOutOwner: 60 addresses guess a Gameweave account's password at full speed and ask for reset
+//     links to its address now and then; its owner, at a new address, is kept out, asks for a link on
+//     the page password_resets, sets a new password through it and logs in (`owner_back_s`).
+//   CredentialAdds: two accounts add Twitter credentials back to back (each add hashes), while an
+//     honest player reads his record 200 times (`honest_ratio`: median over the quiet median).
+//   RightLogins: 60 accounts log in to themselves with their right passwords back to back, each from an
+//     address it logged in from before, while an honest player logs in three times (`honest_ratio`:
+//     the slowest over the quiet slowest).
+//   TornDownload: a slow reader of a 4 MiB object that is replaced by one of the same length after its
+//     first 128 KiB, four times (`torn`: replies that came whole with bytes of both).
+// Give the server's process two cores (`taskset -c 0,1`) for these four too.
 // The floods run in a process of their own (pinned to the cores the benchmark's process was not given,
 // when it was given some), so that the memory measured is the server's.
 // Counters: `rss_growth_mb` (the peak of the resident memory over what it was before the load;
@@ -88,6 +99,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -140,6 +152,29 @@ struct LoadFixture {
         params.add("oauth_nonce", noncePrefix + std::to_string(++nonce));
         params.add("oauth_version", "1.0");
         return params;
+    }
+
+    // A request of `method` to `path` with `params` (a query of a GET, a form of a POST), signed as the
+    // game signs it with the consumer and `player`'s access token.
+    std::string signedRequest(const std::string& method, const std::string& path, FormParameters params, const TokenRecord& player) {
+        FormParameters all = params;
+        all.add("oauth_token", player.token);
+        all.add("oauth_consumer_key", kLoadKey);
+        all.add("oauth_signature_method", "HMAC-SHA1");
+        all.add("oauth_timestamp", std::to_string(std::time(nullptr)));
+        all.add("oauth_nonce", noncePrefix + std::to_string(++nonce));
+        all.add("oauth_version", "1.0");
+        const std::string base = OAuthVerifier::signatureBaseString(method, "http://" + host + "/" + path, all);
+        all.add("oauth_signature", OAuthVerifier::hmacSha1Base64(OAuthVerifier::signingKey(kLoadSecret, player.secret), base));
+        std::string form;
+        for (const auto& [key, value] : all.pairs()) form += (form.empty() ? "" : "&") + percentEncode(key) + "=" + percentEncode(value);
+        if (method == "GET") return "GET /" + path + "?" + form + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+        return method + " /" + path + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               std::to_string(form.size()) + "\r\n\r\n" + form;
+    }
+    // A new player with an access token of the load's consumer.
+    TokenRecord player(const std::string& name) {
+        return server->state().tokens.issueAccessToken(kLoadKey, server->state().users.create(name).id, 0);
     }
 
     // A login as the game sends it (signed by its consumer).
@@ -643,6 +678,26 @@ std::pair<int, std::string> attackExchange(int port, int source, const std::stri
     return {in.size() > 12 ? std::atoi(in.c_str() + 9) : 0, in};
 }
 
+// Sends `request` on a new connection from 127.0.0.<source> and reads its one reply (by its
+// Content-Length): its status and its whole text.
+std::pair<int, std::string> attackReply(int port, int source, const std::string& request) {
+    const int fd = loadConnect(port, source);
+    std::string in;
+    if (fd >= 0 && loadSendAll(fd, request)) {
+        char buffer[65536];
+        size_t headEnd = std::string::npos, length = 0;
+        for (ssize_t n; (headEnd == std::string::npos || in.size() < headEnd + 4 + length) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            in.append(buffer, static_cast<size_t>(n));
+            if (headEnd == std::string::npos && (headEnd = in.find("\r\n\r\n")) != std::string::npos) {
+                const size_t field = in.find("Content-Length: ");
+                length = field != std::string::npos && field < headEnd ? std::stoul(in.substr(field + 16)) : 0;
+            }
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return {in.size() > 12 ? std::atoi(in.c_str() + 9) : 0, in};
+}
+
 void BM_Load_SpreadGuessesAtOneAccount(benchmark::State& state) {
     for (auto _ : state) {
         LoadFixture fixture;
@@ -996,6 +1051,246 @@ void BM_Load_PlazaLargeRequests(benchmark::State& state) {
     }
 }
 
+// The owner of a Gameweave account under a lockout attack, at a new device's address (127.0.0.250):
+// sixty addresses guess his password at full speed and ask for reset links for his address now and
+// then. His right password waits there; he asks for a link on the page password_resets, follows the
+// newest link in his mail, sets a new password from there and logs in. `owner_kept_out` (1 when his
+// first login waited), `owner_in` (1 when the last one got in), `owner_back_s` (from his first login to
+// his last), `links_mailed`, `checked_guesses` (hashes worked meanwhile).
+void BM_Load_LockedOutOwner(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const int port = fixture.server->port();
+        const uint64_t perHash = static_cast<uint64_t>(fixture.server->state().credentials.iterations());
+        const std::string ask = "email=victim-0%40example.com";
+        auto askLink = [&](int source) {
+            return attackExchange(port, source,
+                                  "POST /password_resets HTTP/1.1\r\nHost: " + fixture.host +
+                                      "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                      std::to_string(ask.size()) + "\r\n\r\n" + ask)
+                .first;
+        };
+        const uint64_t before = fixture.server->state().credentials.iterationsWorked();
+        const pid_t attacker = loadFork([&] {
+            fixture.noncePrefix = "a";
+            std::vector<std::thread> guessers;
+            for (int t = 0; t < 60; ++t) {
+                guessers.emplace_back([&, t] {
+                    for (int i = 0;; ++i) {
+                        if (i % 20 == 19) {
+                            askLink(kSpreadFirst + t);
+                            continue;
+                        }
+                        const int fd = loadConnect(port, kSpreadFirst + t);
+                        bool closes = false;
+                        if (fd >= 0 && loadSendAll(fd, fixture.login("victim-0@example.com", "guess-" + std::to_string(t) + "-" + std::to_string(i))))
+                            loadReadReply(fd, closes);
+                        if (fd >= 0) ::close(fd);
+                    }
+                });
+            }
+            for (auto& thread : guessers) thread.join();
+        }, loadSpareCore());
+        std::this_thread::sleep_for(3s);
+        const auto [keptOut, back, in] = loadElsewhere([&] {
+            const auto start = Clock::now();
+            auto owner = [&](const std::string& password) {
+                return attackReply(port, 250, fixture.login("victim-0@example.com", password)).second;
+            };
+            const bool waited = owner("victim-password").find("Too many wrong passwords") != std::string::npos;
+            askLink(250);
+            const auto mail = fixture.server->state().database.queryRow(
+                "SELECT body FROM mail_outbox WHERE address = 'victim-0@example.com' ORDER BY id DESC LIMIT 1");
+            const std::string body = mail ? ServerDatabase::textAt(*mail, 0) : std::string();
+            const size_t at = body.find("/password_resets/");
+            const std::string link = at == std::string::npos ? std::string() : body.substr(at, body.find('\n', at) - at);
+            const std::string form = "password=owner-pass-2&password_confirmation=owner-pass-2";
+            attackExchange(port, 250,
+                           "POST " + link + " HTTP/1.1\r\nHost: " + fixture.host +
+                               "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                               std::to_string(form.size()) + "\r\n\r\n" + form);
+            const bool gotIn = owner("owner-pass-2").rfind("HTTP/1.1 200 ", 0) == 0;
+            return std::tuple(waited, std::chrono::duration<double>(Clock::now() - start).count(), gotIn);
+        });
+        loadEnd(attacker);
+        state.counters["owner_kept_out"] = keptOut;
+        state.counters["owner_in"] = in;
+        state.counters["owner_back_s"] = back;
+        state.counters["links_mailed"] = static_cast<double>(ServerDatabase::integerAt(
+            *fixture.server->state().database.queryRow("SELECT COUNT(*) FROM mail_outbox WHERE address = 'victim-0@example.com'"), 0));
+        state.counters["checked_guesses"] = static_cast<double>((fixture.server->state().credentials.iterationsWorked() - before) / perHash);
+    }
+}
+
+// Two accounts add a Twitter credential again and again, back to back (each add hashes its password),
+// while an honest player reads his own record 200 times, each on a connection of its own, from a core
+// the server was not given. `honest_ms` and `honest_quiet_ms` are the medians with and without the
+// adds, `honest_ratio` the two, `adds_per_s` the credentials added from the adds' start to their end.
+void BM_Load_CredentialAdds(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const int port = fixture.server->port();
+        const TokenRecord honest = fixture.player("Reader");
+        const std::vector<TokenRecord> adders = {fixture.player("Adder 1"), fixture.player("Adder 2")};
+        auto reads = [&] {
+            std::vector<double> took;
+            for (int i = 0; i < 200; ++i) {
+                const auto start = Clock::now();
+                const int status = attackReply(port, 1, fixture.signedRequest("GET", "users/@me/", {}, honest)).first;
+                if (status == 200) took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return attackMedian(took);
+        };
+        const double quiet = loadElsewhere(reads);
+        const auto countAdds = [&] {
+            int64_t adds = 0;
+            for (const auto& request : fixture.server->requests()) adds += request.path == "users_credentials.xml" && request.status == 200;
+            return adds;
+        };
+        const auto addsStart = Clock::now();
+        const pid_t load = loadFork([&] {
+            fixture.noncePrefix = "a";
+            std::vector<std::thread> threads;
+            for (size_t k = 0; k < adders.size(); ++k) {
+                threads.emplace_back([&, k] {
+                    int fd = -1;
+                    for (int i = 0;; ++i) {
+                        FormParameters add;
+                        add.add("credential_type", "twitter");
+                        add.add("credential[username]", "adder-" + std::to_string(k) + "-" + std::to_string(i));
+                        add.add("credential[password]", "twitter-password");
+                        if (fd < 0) fd = loadConnect(port, kSpreadFirst + static_cast<int>(k));
+                        bool closes = false;
+                        if (!loadSendAll(fd, fixture.signedRequest("POST", "users_credentials.xml", add, adders[k])) || loadReadReply(fd, closes) == 0 || closes) {
+                            ::close(fd);
+                            fd = -1;
+                        }
+                    }
+                });
+            }
+            for (auto& thread : threads) thread.join();
+        }, loadSpareCore());
+        std::this_thread::sleep_for(2s);
+        const double busy = loadElsewhere(reads);
+        const int64_t adds = countAdds();
+        const double addsSeconds = std::chrono::duration<double>(Clock::now() - addsStart).count();
+        loadEnd(load);
+
+        state.counters["honest_ms"] = busy;
+        state.counters["honest_quiet_ms"] = quiet;
+        state.counters["honest_ratio"] = busy / std::max(quiet, 1e-6);
+        state.counters["adds_per_s"] = static_cast<double>(adds) / addsSeconds;
+    }
+}
+
+// `state.range(0)` accounts log in to themselves with their right passwords back to back, each from an
+// address of its own that it logged in from before, at the server's PBKDF2 cost, while an honest
+// player logs in to his account three times from a core the server was not given. `honest_ms` the slowest of his logins, `honest_quiet_ms`
+// without the load, `honest_ratio` the two, `logins_per_s` the accounts' logins answered meanwhile.
+void BM_Load_RightLogins(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const int port = fixture.server->port();
+        // Their passwords hashed once (one salt for all of them: the same work at each login).
+        ServerState& server = fixture.server->state();
+        const int iterations = server.credentials.iterations();
+        const std::string hash = CredentialStore::hash("free-password", "free-salt", iterations);
+        for (int i = 0; i < accounts; ++i) {
+            const auto added = server.credentials.add(server.users.create("Free " + std::to_string(i)).id, "http_basic",
+                                                      "free-" + std::to_string(i) + "@example.com", "");
+            server.database.execute("UPDATE credentials SET salt = 'free-salt', iterations = ?, password_hash = ? WHERE id = ?",
+                                    {int64_t{iterations}, hash, added->id});
+            // Each has logged in from its address before.
+            server.logins.succeeded("http_basic:free-" + std::to_string(i) + "@example.com", "127.0.0." + std::to_string(kSpreadFirst + i % kSpreadAddresses));
+        }
+        auto honest = [&] {
+            std::vector<double> took;
+            int refused = 0;
+            for (int i = 0; i < 3; ++i) {
+                const auto start = Clock::now();
+                refused += attackReply(port, 1, fixture.login("honest@example.com", "right-password")).first != 200;
+                took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return std::pair(refused, *std::max_element(took.begin(), took.end()));
+        };
+        const auto [quietRefused, quiet] = loadElsewhere(honest);
+        const size_t answeredBefore = fixture.server->requestCount();
+        const pid_t load = loadFork([&] {
+            fixture.noncePrefix = "a";
+            std::vector<std::thread> threads;
+            for (int i = 0; i < accounts; ++i) {
+                threads.emplace_back([&, i] {
+                    int fd = -1;
+                    while (true) {
+                        if (fd < 0) fd = loadConnect(port, kSpreadFirst + i % kSpreadAddresses);
+                        bool closes = false;
+                        if (!loadSendAll(fd, fixture.login("free-" + std::to_string(i) + "@example.com", "free-password")) ||
+                            loadReadReply(fd, closes) == 0 || closes) {
+                            ::close(fd);
+                            fd = -1;
+                        }
+                    }
+                });
+            }
+            for (auto& thread : threads) thread.join();
+        }, loadSpareCore());
+        // Every account has logged in a few times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(3 * quiet * accounts / 2)) + 2s);
+        const size_t answeredStart = fixture.server->requestCount();
+        const auto busyStart = Clock::now();
+        const auto [refused, busy] = loadElsewhere(honest);
+        const double busySeconds = std::chrono::duration<double>(Clock::now() - busyStart).count();
+        const size_t answeredEnd = fixture.server->requestCount();
+        loadEnd(load);
+        state.counters["honest_ms"] = busy;
+        state.counters["honest_quiet_ms"] = quiet;
+        state.counters["honest_ratio"] = busy / std::max(quiet, 1e-6);
+        state.counters["honest_refused"] = refused + quietRefused;
+        state.counters["logins_per_s"] = static_cast<double>(answeredEnd - answeredStart) / busySeconds;
+        state.counters["logins_before_honest"] = static_cast<double>(answeredStart - answeredBefore);
+    }
+}
+
+// A reader of a 4 MiB stored object, reading slowly, while the object is replaced by another of the
+// same length after its first 128 KiB, four times: `torn` counts replies that came whole (200, the
+// full length) holding bytes of both versions, `cut_short` those that ended early, `whole` those that
+// came whole of one version.
+void BM_Load_TornDownload(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const size_t length = 4 << 20;
+        int torn = 0, cutShort = 0, whole = 0;
+        for (int i = 0; i < 4; ++i) {
+            fixture.server->state().cloud.putObject("load-object", std::string(length, 'o'));
+            const int fd = loadConnect(fixture.server->port(), 2 + i, false, 16384);
+            loadSendAll(fd, "GET /storage/load-object HTTP/1.1\r\nHost: " + fixture.host + "\r\n\r\n");
+            std::string got;
+            char buffer[16384];
+            bool replaced = false;
+            size_t headEnd = std::string::npos;
+            for (ssize_t n; (headEnd == std::string::npos || got.size() < headEnd + 4 + length) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+                got.append(buffer, static_cast<size_t>(n));
+                if (headEnd == std::string::npos) headEnd = got.find("\r\n\r\n");
+                if (!replaced && got.size() > (128u << 10)) {
+                    fixture.server->state().cloud.putObject("load-object", std::string(length, 'n'));
+                    replaced = true;
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+            ::close(fd);
+            const std::string body = headEnd == std::string::npos ? std::string() : got.substr(headEnd + 4);
+            const bool both = body.find('o') != std::string::npos && body.find('n') != std::string::npos;
+            if (body.size() < length) ++cutShort;
+            else if (both) ++torn;
+            else ++whole;
+        }
+        state.counters["torn"] = torn;
+        state.counters["cut_short"] = cutShort;
+        state.counters["whole"] = whole;
+    }
+}
+
 BENCHMARK(BM_Load_SpreadGuessesAtOneAccount)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Load_PlazaSpreadGuesses)->Iterations(1)->Unit(benchmark::kSecond);
 // {seeking accounts, 0 paced finds | 1 finds at full speed | 2 lobby reads at full speed (no search)}
@@ -1005,6 +1300,11 @@ BENCHMARK(BM_Load_TokenGuesses)->Args({60, 60})->Args({60, 1200})->Args({60, 600
 BENCHMARK(BM_Load_MarqueeLongPaths)->Iterations(1)->Unit(benchmark::kSecond);
 // {KiB a request}
 BENCHMARK(BM_Load_PlazaLargeRequests)->Arg(4096)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_LockedOutOwner)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_CredentialAdds)->Iterations(1)->Unit(benchmark::kSecond);
+// {accounts}
+BENCHMARK(BM_Load_RightLogins)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_TornDownload)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace gw::server

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -28,6 +29,19 @@ void ServerProgram::number(std::string name, long long low, long long high, std:
             return false;
         }
         set(*number);
+        return true;
+    });
+}
+
+void ServerProgram::secret(std::string name, size_t shortest, std::function<void(const std::string&)> set) {
+    const std::string said = name;
+    option(std::move(name), [this, said, shortest, set = std::move(set)](const char* value) {
+        if (std::strlen(value) < shortest) {
+            std::fprintf(stderr, "%s: %s wants at least %zu characters, hard to guess (for instance from `openssl rand -hex %zu`)\n",
+                         mName.c_str(), said.c_str(), shortest, (shortest + 1) / 2);
+            return false;
+        }
+        set(value);
         return true;
     });
 }

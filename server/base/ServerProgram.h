@@ -32,6 +32,9 @@ public:
     void flag(std::string name, std::function<void()> set);
     // An option whose value is a whole number from `low` to `high`; any other is refused.
     void number(std::string name, long long low, long long high, std::function<void(long long)> set);
+    // An option whose value is a secret the servers share: one shorter than `shortest` characters is
+    // refused (a short one is guessed), and the refusal does not repeat it.
+    void secret(std::string name, size_t shortest, std::function<void(const std::string&)> set);
 
     // Reads the arguments: nothing to go on, or the status to end with (0 after the usage was asked
     // for, 2 after a bad argument).

@@ -1,5 +1,6 @@
 #include "server/gameweave/CloudStore.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -18,7 +19,9 @@ bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); 
 }  // namespace
 
 CloudStore::CloudStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {
-    mSecret = secureRandomHex(20);
+    // Made once for the database and kept in it: a grant outlives the process that gave it.
+    mDatabase.execute("INSERT OR IGNORE INTO storage_secret (id, secret) VALUES (1, ?)", {secureRandomHex(20)});
+    mSecret = ServerDatabase::textAt(mDatabase.query("SELECT secret FROM storage_secret WHERE id = 1").at(0), 0);
 }
 
 bool CloudStore::keyIsValid(const std::string& key) {
@@ -75,7 +78,9 @@ StorageGrant CloudStore::grant(const std::string& key) const {
 std::string CloudStore::checkGrant(const std::string& key, const std::string& accessKeyId, const std::string& policy,
                                    const std::string& signature) const {
     if (accessKeyId != kAccessKeyId) return "unknown access key";
-    if (signature != sign(policy)) return "the policy's signature does not match";
+    const std::string expected = sign(policy);
+    if (signature.size() != expected.size() || CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) != 0)
+        return "the policy's signature does not match";
     const std::optional<Policy> parts = parsePolicy(policy);
     if (!parts) return "malformed policy";
     if (parts->key != key) return "the policy is for another key";
@@ -120,20 +125,20 @@ std::string CloudStore::putGrantedObject(const std::string& key, const std::stri
 }
 
 void CloudStore::putObject(const std::string& key, const std::string& content) {
-    mDatabase.execute(
-        "INSERT INTO storage_objects (key, content) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET content = excluded.content",
-        {key, content});
+    // A new row, never the old one rewritten: a reader of the old version reads on in its own row
+    // until it is gone, never into the new one.
+    mDatabase.execute("INSERT OR REPLACE INTO storage_objects (key, content) VALUES (?, ?)", {key, content});
 }
 
 namespace {
 
-// A stored object read a piece at a time by its row.
+// A version of a stored object read a piece at a time by its row: when the object is replaced or
+// removed meanwhile, the row is gone and the reply ends short, never the rest taken from another version.
 class CloudStoreObjectBody : public HttpBodySource {
 public:
     CloudStoreObjectBody(ServerDatabase& database, int64_t row, uint64_t length) : mDatabase(database), mRow(row), mLength(length) {}
     uint64_t size() const override { return mLength; }
     std::optional<std::string> read(uint64_t offset, size_t most) override {
-        if (mDatabase.valueLength("storage_objects", "content", mRow) != mLength) return std::nullopt;
         return mDatabase.readValue("storage_objects", "content", mRow, offset, static_cast<size_t>(std::min<uint64_t>(most, mLength - offset)));
     }
 
@@ -146,18 +151,25 @@ private:
 }  // namespace
 
 std::optional<uint64_t> CloudStore::objectLength(const std::string& key) const {
-    auto row = mDatabase.queryRow("SELECT rowid FROM storage_objects WHERE key = ?", {key});
-    if (!row) return std::nullopt;
-    return mDatabase.valueLength("storage_objects", "content", ServerDatabase::integerAt(*row, 0));
+    std::optional<uint64_t> length;
+    mDatabase.transaction([&] {
+        if (auto row = mDatabase.queryRow("SELECT id FROM storage_objects WHERE key = ?", {key}))
+            length = mDatabase.valueLength("storage_objects", "content", ServerDatabase::integerAt(*row, 0));
+    });
+    return length;
 }
 
 std::shared_ptr<HttpBodySource> CloudStore::objectBody(const std::string& key) const {
-    auto row = mDatabase.queryRow("SELECT rowid FROM storage_objects WHERE key = ?", {key});
-    if (!row) return nullptr;
-    const int64_t rowid = ServerDatabase::integerAt(*row, 0);
-    const std::optional<uint64_t> length = mDatabase.valueLength("storage_objects", "content", rowid);
-    if (!length) return nullptr;
-    return std::make_shared<CloudStoreObjectBody>(mDatabase, rowid, *length);
+    // The row and its length read in one transaction: of one version.
+    std::shared_ptr<HttpBodySource> body;
+    mDatabase.transaction([&] {
+        auto row = mDatabase.queryRow("SELECT id FROM storage_objects WHERE key = ?", {key});
+        if (!row) return;
+        const int64_t id = ServerDatabase::integerAt(*row, 0);
+        if (const std::optional<uint64_t> length = mDatabase.valueLength("storage_objects", "content", id))
+            body = std::make_shared<CloudStoreObjectBody>(mDatabase, id, *length);
+    });
+    return body;
 }
 
 std::optional<std::string> CloudStore::getObject(const std::string& key) const {

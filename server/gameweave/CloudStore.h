@@ -7,7 +7,10 @@
 // an expiry time and the grant's own random id, and a signature of the policy under the bucket's
 // secret; the bucket accepts a multipart post only with that key, policy and signature, before the
 // expiry, and only once: the grant is spent by the upload it proves (kept spent until it expires).
-// Safe from any thread (the database locks).
+// The secret is made once for the database and kept in it, so a grant holds across the server's
+// restarts; a signature is compared in constant time. Each version of a stored object is a row of its
+// own: a reader gets the version it began on whole, or its reply ends short. Safe from any thread (the
+// database locks).
 
 #include <cstdint>
 #include <functional>
@@ -62,8 +65,8 @@ public:
     // The object's length; nothing when there is none.
     std::optional<uint64_t> objectLength(const std::string& key) const;
     // The object's bytes as a reply reads them, a piece at a time from the database, never whole;
-    // nothing when there is none. The object replaced meanwhile by one of another length, or removed,
-    // ends the reply.
+    // nothing when there is none. The object replaced or removed meanwhile ends the reply short: no
+    // byte of another version is read into it.
     std::shared_ptr<HttpBodySource> objectBody(const std::string& key) const;
 
 private:
@@ -78,7 +81,7 @@ private:
 
     ServerDatabase& mDatabase;
     std::function<int64_t()> mNow;
-    std::string mSecret;  // the bucket's signing secret, fresh for each server
+    std::string mSecret;  // the bucket's signing secret, kept in the database
 };
 
 }  // namespace gw::server

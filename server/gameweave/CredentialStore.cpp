@@ -61,18 +61,24 @@ std::chrono::microseconds CredentialStore::hashTime() const {
     return std::chrono::microseconds(mHashMicroseconds.load());
 }
 
+PasswordHash CredentialStore::hashPassword(const std::string& password) const {
+    PasswordHash made{newSalt(), mIterations, {}};
+    made.hash = timedHash(password, made.salt, made.iterations);
+    return made;
+}
+
 std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::string& type, const std::string& identifier,
                                                      const std::string& password) {
+    // Hashed first: the transaction holds every other request of the server until it ends.
+    PasswordHash stored{newSalt(), mIterations, {}};
+    if (!password.empty()) stored = hashPassword(password);
     std::optional<CredentialRecord> added;
     mDatabase.transaction([&] {
         if (find(type, identifier)) return;
-        std::string salt = newSalt();
-        const int iterations = mIterations;
         int64_t id = mDatabase.execute(
             "INSERT INTO credentials (user_id, type, identifier, salt, iterations, password_hash, created_at) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {userId, type, identifier, salt, int64_t{iterations},
-             password.empty() ? std::string() : timedHash(password, salt, iterations), mNow()});
+            {userId, type, identifier, stored.salt, int64_t{stored.iterations}, stored.hash, mNow()});
         // The social services list the player's linked networks from their own table.
         mDatabase.execute("INSERT OR IGNORE INTO users_credentials (user_id, credential_type) VALUES (?, ?)", {userId, type});
         added = CredentialRecord{id, userId, type, identifier, false};
@@ -82,6 +88,12 @@ std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::
 
 std::optional<CredentialRecord> CredentialStore::find(const std::string& type, const std::string& identifier) const {
     auto row = mDatabase.queryRow(std::string(kCredentialStoreColumns) + "WHERE type = ? AND identifier = ?", {type, identifier});
+    if (!row) return std::nullopt;
+    return recordOf(*row);
+}
+
+std::optional<CredentialRecord> CredentialStore::byId(int64_t id) const {
+    auto row = mDatabase.queryRow(std::string(kCredentialStoreColumns) + "WHERE id = ?", {id});
     if (!row) return std::nullopt;
     return recordOf(*row);
 }
@@ -126,11 +138,11 @@ std::optional<CredentialRecord> CredentialStore::login(const std::string& type, 
     return credential;
 }
 
-void CredentialStore::setPassword(int64_t id, const std::string& password) {
-    std::string salt = newSalt();
-    const int iterations = mIterations;
+void CredentialStore::setPassword(int64_t id, const std::string& password) { setPassword(id, hashPassword(password)); }
+
+void CredentialStore::setPassword(int64_t id, const PasswordHash& password) {
     mDatabase.execute("UPDATE credentials SET salt = ?, iterations = ?, password_hash = ? WHERE id = ?",
-                      {salt, int64_t{iterations}, timedHash(password, salt, iterations), id});
+                      {password.salt, int64_t{password.iterations}, password.hash, id});
 }
 
 void CredentialStore::setIdentifier(int64_t id, const std::string& identifier) {

@@ -9,7 +9,8 @@
 // known. A device that logged in with a credential ("session.xml") is remembered until its next
 // bootstrap, which then logs in as that credential's player. Adding and removing a credential also
 // lists or unlists the network in the social services' table of linked credentials
-// (users_credentials). Thread-safe through the database.
+// (users_credentials). Thread-safe through the database. A password is hashed before the database
+// is asked for anything that holds it: a hash takes long, and every request waits for a transaction.
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,13 @@ struct CredentialRecord {
     bool extended = false;   // the network granted the permission to post on the player's behalf
 };
 
+// A password as stored: its salt, the PBKDF2 iterations and the hash in hexadecimal.
+struct PasswordHash {
+    std::string salt;
+    int iterations = 0;
+    std::string hash;
+};
+
 class CredentialStore {
 public:
     // PBKDF2 iterations of new hashes unless the server is told otherwise.
@@ -44,6 +52,7 @@ public:
     std::optional<CredentialRecord> add(int64_t userId, const std::string& type, const std::string& identifier,
                                         const std::string& password);
     std::optional<CredentialRecord> find(const std::string& type, const std::string& identifier) const;
+    std::optional<CredentialRecord> byId(int64_t id) const;
     std::optional<CredentialRecord> forPlayer(int64_t userId, const std::string& type) const;
     std::vector<CredentialRecord> allOfUser(int64_t userId) const;
     // Whether `password` is the one of credential `id` (a constant-time comparison of the hashes).
@@ -60,7 +69,10 @@ public:
     // How long a hash at the current count takes: the last one made (the first call makes one, not
     // counted as worked, when none was).
     std::chrono::microseconds hashTime() const;
+    // `password` with a new salt, hashed at the current count (it takes long: outside any transaction).
+    PasswordHash hashPassword(const std::string& password) const;
     void setPassword(int64_t id, const std::string& password);
+    void setPassword(int64_t id, const PasswordHash& password);
     void setIdentifier(int64_t id, const std::string& identifier);
     // Also what the table of linked credentials says of the network's permission to post.
     void setExtended(int64_t id, bool extended);

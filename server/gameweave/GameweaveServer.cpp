@@ -23,10 +23,17 @@ ServerReply oauthProblem(const std::string& problem) { return ServerReply::text(
 std::string routePathOf(const std::string& rawPath) { return percentDecode(startsWith(rawPath, "/") ? rawPath.substr(1) : rawPath, false); }
 
 // A path as the request log writes it: its control characters (a line break decoded from the target
-// would start a forged line) percent-encoded again.
+// would start a forged line) percent-encoded again, and the servers' shared key, which the presence
+// broker's questions carry in their path, left out (a log is read by more people than the key is for).
 std::string loggedPath(std::string_view path) {
     static const char kHex[] = "0123456789ABCDEF";
+    static constexpr std::string_view kBroker = "service/presence_broker/";
     std::string logged;
+    if (path.substr(0, kBroker.size()) == kBroker) {
+        const size_t keyEnd = path.find('/', kBroker.size());
+        logged = std::string(kBroker) + "<service key>";
+        path = keyEnd == std::string_view::npos ? std::string_view() : path.substr(keyEnd);
+    }
     logged.reserve(path.size());
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
@@ -98,23 +105,26 @@ void GameweaveServer::start() {
     http->route("*", "/*", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
     // Password hashing (a login, a new password) runs on threads of its own. A login takes its turn
     // there by the account it names, so that guesses at one account from any number of addresses
-    // share one turn; from an address that logged in to that account before, by the account at that
-    // address, so that its owner is not held up by them.
+    // share one turn, worked one at a time (each sees the wrong passwords counted before it); from an
+    // address that logged in to that account before, by a turn of the account's owner, so that he is
+    // not held up by them. One account has these two turns only, however many addresses it logs in
+    // from: its turns remember how much it had of the hashing threads (KeyedWorkerPool).
     http->setCostlyRequests(
         [this](const HttpRequest& req) {
             auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
             return match && match->route->costly;
         },
         [this](const HttpRequest& req) -> std::string {
-            // (A costly request's body is short: the guard's `maxCostlyBodyBytes`.)
-            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" ||
-                req.field("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
-                return {};
-            FormParameters form = FormParameters::parse(req.query());
-            form.append(FormParameters::parse(req.body));
-            const std::string account = loginAccount(form);
+            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml") return {};
+            // The account as the login's handler reads it, from a form of any spelling or a multipart
+            // body alike (a costly request's body is short: the guard's `maxCostlyBodyBytes`).
+            std::vector<UploadedFile> files;
+            const std::optional<FormParameters> form = requestParameters(req, files);
+            const std::string account = form ? loginAccount(*form) : std::string();
             if (account.empty()) return {};
-            return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
+            // The owner's logins, from any address he logged in from, take a turn of their own, which no
+            // account's name can spell ("owner:" starts none).
+            return mState->logins.trusted(account, req.remoteAddress) ? "owner:" + account : account;
         });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mStoppedPort.release();

@@ -15,7 +15,9 @@ std::string loginAccount(const FormParameters& form) {
     identifier.erase(std::find_if_not(identifier.rbegin(), identifier.rend(), blank).base(), identifier.end());
     if (identifier.empty()) return {};
     if (mail) std::transform(identifier.begin(), identifier.end(), identifier.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return type + ":" + identifier;
+    return loginAccountOf(type, identifier);
 }
+
+std::string loginAccountOf(const std::string& type, const std::string& identifier) { return type + ":" + identifier; }
 
 }  // namespace gw::server

@@ -503,6 +503,24 @@ const char* const kServerDatabaseSteps[] = {
     );
     CREATE INDEX IF NOT EXISTS storage_grants_spent_by_expiry ON storage_grants_spent (expires_at);
     )sql",
+    // 16 -> 17: each version of a stored object is a row of its own whose id is never used again (a
+    // reader that began on one version reads no other), and the bucket's signing secret is kept, so
+    // that the grants the server gave stay good across its restarts. (A database set back to an older
+    // version runs it again.)
+    R"sql(
+    CREATE TABLE storage_object_versions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        key TEXT NOT NULL UNIQUE,
+        content BLOB NOT NULL
+    );
+    INSERT INTO storage_object_versions (key, content) SELECT key, content FROM storage_objects;
+    DROP TABLE storage_objects;
+    ALTER TABLE storage_object_versions RENAME TO storage_objects;
+    CREATE TABLE IF NOT EXISTS storage_secret (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        secret TEXT NOT NULL
+    );
+    )sql",
 };
 static_assert(std::size(kServerDatabaseSteps) == ServerDatabase::kSchemaVersion);
 

@@ -12,7 +12,7 @@ namespace gw::server {
 
 class ServerDatabase : public SqliteDatabase {
 public:
-    static constexpr int kSchemaVersion = 16;
+    static constexpr int kSchemaVersion = 17;
 
     // Opens `path` (":memory:" for a database private to this object) and brings its schema to
     // kSchemaVersion. Throws DatabaseError when the file cannot be opened, is not a database, or was

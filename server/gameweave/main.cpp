@@ -15,6 +15,12 @@
 #include "server/gameweave/SocialWorld.h"
 #include "server/store/ProgramFolder.h"
 
+namespace {
+
+constexpr size_t kShortestServiceKey = 32;
+
+}  // namespace
+
 int main(int argc, char** argv) {
     gw::server::ServerProgram program(
         "gameweave-server",
@@ -36,7 +42,8 @@ int main(int argc, char** argv) {
         "              confirms every Plaza login (none: Plaza logins are refused)\n"
         "  --plaza-key the game's application key there\n"
         "  --password-iterations  PBKDF2 iterations of new password hashes (600000)\n"
-        "  --service-key  the key the other loopback servers (multiplayer-server) prove themselves with\n"
+        "  --service-key  the key the other loopback servers (multiplayer-server) prove themselves with: at\n"
+        "                 least 32 characters, hard to guess (for instance from `openssl rand -hex 16`)\n"
         "  --quiet     do not print a line per request\n");
     gw::server::GameweaveServer::Options options;
     options.port = 8080;
@@ -69,7 +76,9 @@ int main(int argc, char** argv) {
     program.option("--plaza", text(plazaUrl));
     program.option("--plaza-key", text(plazaKey));
     program.number("--password-iterations", 1, 100000000, [&](long long n) { options.passwordIterations = static_cast<int>(n); });
-    program.option("--service-key", text(options.serviceKey));
+    // Whoever knows the key asks what the servers ask each other (which tokens are live, who may use
+    // the presence broker), and nothing bounds guesses at it: a short one is guessed.
+    program.secret("--service-key", kShortestServiceKey, [&](const std::string& value) { options.serviceKey = value; });
     program.option("--database", text(options.databasePath));
     program.option("--consumer", [&](const char* value) {
         std::string key, secret;

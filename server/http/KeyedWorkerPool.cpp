@@ -1,7 +1,5 @@
 #include "server/http/KeyedWorkerPool.h"
 
-#include <algorithm>
-
 namespace gw::server {
 
 KeyedWorkerPool::KeyedWorkerPool(size_t threads, size_t maxQueuedPerGroup, size_t maxQueued)
@@ -19,11 +17,24 @@ uint64_t KeyedWorkerPool::enqueue(const std::string& key, Task task, const std::
     if (known != mGroups.end() && known->second >= mMaxQueuedPerGroup) return 0;
     ++mGroups[counted];
     auto [queue, added] = mQueues.try_emplace(key);
-    if (added) queue->second.turn = mTurns.insert(mTurns.end(), key);
+    if (counted != key) queue->second.oneAtATime = true;
     const uint64_t ticket = mNextTicket++;
     queue->second.entries.emplace_hint(queue->second.entries.end(), ticket, Entry{std::move(task), counted});
     ++mQueued;
-    mReady.notify_one();
+    if (added) {
+        // Back where it left off, when that is still ahead of where a key comes back. A newcomer goes
+        // ahead of the keys that keep the threads busy; while none does (all are newcomers, as when a
+        // crowd comes to a pool at rest), it goes where they stand.
+        int64_t place = mSettled ? mPresent - kHeadStart : mPresent;
+        if (auto left = mLeftAt.find(key); left != mLeftAt.end()) {
+            place = left->second;
+            queue->second.begunBefore = true;
+            mLeftByPlace.erase({left->second, key});
+            mLeftAt.erase(left);
+        }
+        line(queue, place);
+        mReady.notify_one();
+    }
     return ticket;
 }
 
@@ -40,37 +51,114 @@ bool KeyedWorkerPool::cancel(const std::string& key, uint64_t ticket) {
         dequeued(entry->second.group);
         entries.erase(entry);
         --mQueued;
-        if (entries.empty()) {
-            mTurns.erase(queue->second.turn);
-            mQueues.erase(queue);
+        if (entries.empty() && !queue->second.running) {
+            if (queue->second.waiting) {
+                mTurns.erase(Turn{queue->second.place, queue->second.arrival, nullptr});
+                mBusyWaiting -= queue->second.busy;
+            }
+            retire(queue);
+            idleIfSo();
         }
     }
     return true;
 }
 
+void KeyedWorkerPool::line(Queues::iterator queue, int64_t place) {
+    Queue& q = queue->second;
+    q.place = returning(place);
+    q.arrival = mArrivals++;
+    q.waiting = true;
+    q.busy = q.begunBefore;
+    mBusyWaiting += q.busy;
+    mTurns.insert(Turn{q.place, q.arrival, &queue->first});
+}
+
+void KeyedWorkerPool::retire(Queues::iterator queue) {
+    const int64_t place = queue->second.place;
+    if (place > mPresent - kHeadStart) {
+        mLeftAt[queue->first] = place;
+        mLeftByPlace.emplace(place, queue->first);
+    }
+    mQueues.erase(queue);
+}
+
 void KeyedWorkerPool::work() {
     while (true) {
         Task task;
+        std::string alone;  // the key of a task that runs alone under it
         {
             std::unique_lock lock(mMutex);
             mReady.wait(lock, [&] { return mStopping || !mTurns.empty(); });
             if (mStopping) return;
-            // The key whose turn it is gives its oldest task, and goes to the back while it has more.
-            auto queue = mQueues.find(mTurns.front());
-            auto& entries = queue->second.entries;
+            // The key first among the turns gives its oldest task; each task moves its place on by one.
+            const Turn turn = *mTurns.begin();
+            mTurns.erase(mTurns.begin());
+            auto queue = mQueues.find(*turn.key);
+            Queue& q = queue->second;
+            q.waiting = false;
+            mBusyWaiting -= q.busy;
+            begin(turn.place);
+            if (q.begunBefore) mSettled = true;
+            q.begunBefore = true;
+            ++mRunning;
+            auto& entries = q.entries;
             task = std::move(entries.begin()->second.task);
             dequeued(entries.begin()->second.group);
             entries.erase(entries.begin());
             --mQueued;
-            if (entries.empty()) {
-                mTurns.erase(queue->second.turn);
-                mQueues.erase(queue);
+            if (q.oneAtATime) {
+                // Out of the turns until its task has ended.
+                q.running = true;
+                q.place = turn.place + 1;
+                alone = queue->first;
+            } else if (entries.empty()) {
+                q.place = turn.place + 1;
+                retire(queue);
             } else {
-                mTurns.splice(mTurns.end(), mTurns, queue->second.turn);
+                line(queue, turn.place + 1);
+            }
+            // Keys that left so long ago that they come back where any key does are forgotten.
+            while (!mLeftByPlace.empty() && mLeftByPlace.begin()->first <= mPresent - kHeadStart) {
+                mLeftAt.erase(mLeftByPlace.begin()->second);
+                mLeftByPlace.erase(mLeftByPlace.begin());
             }
         }
         task();
+        task = nullptr;
+        std::lock_guard lock(mMutex);
+        --mRunning;
+        if (!alone.empty()) {
+            auto queue = mQueues.find(alone);
+            queue->second.running = false;
+            if (queue->second.entries.empty()) {
+                retire(queue);
+            } else {
+                line(queue, queue->second.place);
+                mReady.notify_one();
+            }
+        }
+        idleIfSo();
     }
+}
+
+void KeyedWorkerPool::begin(int64_t place) {
+    if (mRested || place > mPresent) {
+        mPresent = place;
+        mRested = false;
+        mBegunBefore = 0;
+    } else if (++mBegunBefore >= kCatchUp * (mBusyWaiting + 1)) {
+        ++mPresent;
+        mBegunBefore = 0;
+    }
+}
+
+void KeyedWorkerPool::idleIfSo() {
+    // Nothing waits and nothing runs: what each key had, it had from nobody.
+    if (mRunning > 0 || !mTurns.empty()) return;
+    mLeftAt.clear();
+    mLeftByPlace.clear();
+    mRested = true;
+    mSettled = false;
 }
 
 void KeyedWorkerPool::dequeued(const std::string& group) {
@@ -87,12 +175,14 @@ void KeyedWorkerPool::shutdown() {
     mReady.notify_all();
     for (std::thread& thread : mThreads) thread.join();
     mThreads.clear();
-    std::unordered_map<std::string, Queue> dropped;
+    Queues dropped;
     {
         std::lock_guard lock(mMutex);
-        dropped.swap(mQueues);
         mTurns.clear();
+        dropped.swap(mQueues);
         mGroups.clear();
+        mLeftAt.clear();
+        mLeftByPlace.clear();
         mQueued = 0;
     }
 }

@@ -16,14 +16,14 @@ int64_t LoginThrottle::wait(const std::string& account, const std::string& addre
     const int64_t now = mNow();
     std::lock_guard lock(mMutex);
     int64_t seconds = 0;
-    if (auto it = mFailures.find(pairOf(account, address)); it != mFailures.end()) seconds = waitAfter(it->second, kFreeFailures, now);
+    if (auto it = mFailures.find(Pair(account, address)); it != mFailures.end()) seconds = waitAfter(it->second, kFreeFailures, now);
     if (auto it = mAccountFailures.find(account); it != mAccountFailures.end() && !trustedLocked(account, address, now))
         seconds = std::max(seconds, waitAfter(it->second, kAccountFreeFailures, now));
     return seconds;
 }
 
 template <typename Map, typename Last>
-void LoginThrottle::makeRoom(Map& map, const std::string& key, int64_t now, int64_t forget, Last last) {
+void LoginThrottle::makeRoom(Map& map, const typename Map::key_type& key, int64_t now, int64_t forget, Last last) {
     if (map.size() < kMaxEntries || map.count(key)) return;
     std::erase_if(map, [&](const auto& entry) { return now - last(entry.second) >= forget; });
     // Still full: the logins spread over more names than are kept; the oldest half goes.
@@ -36,7 +36,8 @@ void LoginThrottle::makeRoom(Map& map, const std::string& key, int64_t now, int6
     }
 }
 
-void LoginThrottle::count(std::map<std::string, Failures>& map, const std::string& key, int64_t now) {
+template <typename Key>
+void LoginThrottle::count(std::map<Key, Failures>& map, const Key& key, int64_t now) {
     makeRoom(map, key, now, kForgetAfter, [](const Failures& failures) { return failures.last; });
     Failures& failures = map[key];
     if (now - failures.last >= kForgetAfter) failures.count = 0;
@@ -47,22 +48,35 @@ void LoginThrottle::count(std::map<std::string, Failures>& map, const std::strin
 void LoginThrottle::failed(const std::string& account, const std::string& address) {
     const int64_t now = mNow();
     std::lock_guard lock(mMutex);
-    count(mFailures, pairOf(account, address), now);
+    count(mFailures, Pair(account, address), now);
     // The owner's own slips count at his address only: they never make the others wait.
     if (!trustedLocked(account, address, now)) count(mAccountFailures, account, now);
 }
 
-void LoginThrottle::succeeded(const std::string& account, const std::string& address) {
-    const std::string key = pairOf(account, address);
-    const int64_t now = mNow();
-    std::lock_guard lock(mMutex);
+void LoginThrottle::own(const std::string& account, const std::string& address, int64_t now) {
+    const Pair key(account, address);
     mFailures.erase(key);
     makeRoom(mOwners, key, now, kForgetOwnerAfter, [](int64_t last) { return last; });
     mOwners[key] = now;
 }
 
+void LoginThrottle::succeeded(const std::string& account, const std::string& address) {
+    const int64_t now = mNow();
+    std::lock_guard lock(mMutex);
+    own(account, address, now);
+}
+
+void LoginThrottle::recovered(const std::string& account, const std::string& address) {
+    const int64_t now = mNow();
+    std::lock_guard lock(mMutex);
+    mAccountFailures.erase(account);
+    for (auto it = mFailures.lower_bound(Pair(account, std::string())); it != mFailures.end() && it->first.first == account;)
+        it = mFailures.erase(it);
+    own(account, address, now);
+}
+
 bool LoginThrottle::trustedLocked(const std::string& account, const std::string& address, int64_t now) const {
-    auto it = mOwners.find(pairOf(account, address));
+    auto it = mOwners.find(Pair(account, address));
     return it != mOwners.end() && now - it->second < kForgetOwnerAfter;
 }
 

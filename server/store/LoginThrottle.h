@@ -14,12 +14,17 @@
 // shares his address hold back another account. A count is forgotten an hour after its last failure,
 // an owner's address a month after his last login from it. Kept in memory, at most kMaxEntries of each
 // kind. Thread-safe.
+//
+// An owner kept out at a new address (a guesser elsewhere holds his account past its free failures)
+// has a way back that no guesser can block: proving himself another way (a password reset through
+// his mail) clears every count of the account and makes that address one of his.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace gw::server {
 
@@ -40,6 +45,9 @@ public:
     int64_t wait(const std::string& account, const std::string& address) const;
     void failed(const std::string& account, const std::string& address);
     void succeeded(const std::string& account, const std::string& address);
+    // The owner of `account` proved himself at `address` another way than with his password (a reset
+    // of it): the account's counts, at every address and from all, go, and `address` is one of his.
+    void recovered(const std::string& account, const std::string& address);
     // Whether `account` logged in from `address` with its right password within kForgetOwnerAfter.
     bool trusted(const std::string& account, const std::string& address) const;
 
@@ -48,23 +56,26 @@ private:
         int count = 0;
         int64_t last = 0;
     };
-    // The key of an account at an address.
-    static std::string pairOf(const std::string& account, const std::string& address) { return address + '\n' + account; }
+    // An account at an address (the account first, so that its entries at every address lie together).
+    using Pair = std::pair<std::string, std::string>;
     // Seconds left of the wait that `failures` impose past `free` of them.
     static int64_t waitAfter(const Failures& failures, int free, int64_t now);
     bool trustedLocked(const std::string& account, const std::string& address, int64_t now) const;
     // Counts one more failure under `key`.
-    void count(std::map<std::string, Failures>& map, const std::string& key, int64_t now);
+    template <typename Key>
+    void count(std::map<Key, Failures>& map, const Key& key, int64_t now);
     // Keeps `map` under kMaxEntries before `key` is added: entries older than `forget` go, then, when
     // that is not enough, the oldest half.
     template <typename Map, typename Last>
-    void makeRoom(Map& map, const std::string& key, int64_t now, int64_t forget, Last last);
+    void makeRoom(Map& map, const typename Map::key_type& key, int64_t now, int64_t forget, Last last);
+    // The owner of `account` logged in at `address` now.
+    void own(const std::string& account, const std::string& address, int64_t now);
 
     std::function<int64_t()> mNow;
     mutable std::mutex mMutex;
-    std::map<std::string, Failures> mFailures;         // by account at address
+    std::map<Pair, Failures> mFailures;                // by account at address
     std::map<std::string, Failures> mAccountFailures;  // by account, from the addresses not its owner's
-    std::map<std::string, int64_t> mOwners;            // the last right login, by account at address
+    std::map<Pair, int64_t> mOwners;                   // the last right login, by account at address
 };
 
 }  // namespace gw::server

@@ -2,7 +2,9 @@
 // credential (session.xml), adding and removing credentials (users_credentials.xml,
 // users_credentials/remove.xml), taking an account off a device (users/remove_from_device.xml), the e-mail and password of the password credential
 // (http_basic_credentials/...), the player's name (users/update_name.xml), the password reset
-// (support/do_pw_reset.xml and the page its mail links to, password_resets/<token>) and the extended credentials a social post needs (extended_credentials.xml).
+// (support/do_pw_reset.xml, the page that asks for a link by e-mail address, password_resets, and the
+// page its mail links to, password_resets/<token>) and the extended credentials a social post needs
+// (extended_credentials.xml).
 //
 // A refused form is 422 with "errors" holding one "error" element per fault, its attributes "field"
 // (the parameter's name, or "base") and "reason", which the client lists for the player. A wrong
@@ -340,9 +342,37 @@ ServerReply updateName(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
-// A password reset mails a one-time link to a page where the player chooses a new password; the
-// password stays as it was until then. Only the digest of the link's token is stored.
+// A password reset mails a link to a page where the player chooses a new password; the password stays
+// as it was until then. Only the digest of the link's token is stored. A link is asked for in the game
+// (by the signed-in player) or on the page password_resets (by the account's e-mail address, from any
+// device: the way back of an owner whom guesses at his account keep waiting at a new address).
+//
+// Whoever knows an address may ask for links to it, so no link ends another: each lives for its day,
+// until one of them sets the password, and past kLiveResetLinks live ones no new one is made or
+// mailed. So asking again and again neither ends the link its owner is using nor fills his mailbox.
+// The link names the server's own address (its pictures' root), never the Host a request names, which
+// a stranger asking for a link to someone else's mailbox could point at a server of his own.
 constexpr int64_t kResetLinkLifetime = 24 * 60 * 60;
+constexpr int64_t kLiveResetLinks = 3;
+
+// Mails a reset link for `credential` to its address, unless kLiveResetLinks of its links still live.
+void mailResetLink(ServerState& state, const CredentialRecord& credential) {
+    const std::string token = secureRandomHex();
+    const std::string link = state.pictures.resolve("password_resets/" + token);
+    state.database.transaction([&] {
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ? AND expires_at <= ?", {credential.id, state.now()});
+        auto live = state.database.queryRow("SELECT COUNT(*) FROM password_resets WHERE credential_id = ?", {credential.id});
+        if (live && ServerDatabase::integerAt(*live, 0) >= kLiveResetLinks) return;
+        state.database.execute("INSERT INTO password_resets (token_digest, credential_id, expires_at) VALUES (?, ?, ?)",
+                               {tokenDigest(token), credential.id, state.now() + kResetLinkLifetime});
+        state.database.execute(
+            "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
+            {credential.identifier, std::string("A link to choose a new Gameweave password"),
+             "You asked for a new Gameweave password. Choose it at " + link +
+                 "\nThe link works once, within a day. If you did not ask for it, do nothing: your password stays as it is.",
+             state.now()});
+    });
+}
 
 ServerReply resetPassword(ServerRequest& request) {
     ServerState& state = *request.state;
@@ -350,19 +380,7 @@ ServerReply resetPassword(ServerRequest& request) {
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
     auto credential = state.credentials.forPlayer(*id, "http_basic");
     if (!credential) return refused("base", "Your account has no e-mail address to send a link for a new password to.");
-    const std::string token = secureRandomHex();
-    state.database.transaction([&] {
-        // A new link ends the ones mailed before.
-        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {credential->id});
-        state.database.execute("INSERT INTO password_resets (token_digest, credential_id, expires_at) VALUES (?, ?, ?)",
-                               {tokenDigest(token), credential->id, state.now() + kResetLinkLifetime});
-        state.database.execute(
-            "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
-            {credential->identifier, std::string("A link to choose a new Gameweave password"),
-             "You asked for a new Gameweave password. Choose it at http://" + request.host + "/password_resets/" + token +
-                 "\nThe link works once, within a day. If you did not ask for it, do nothing: your password stays as it is.",
-             state.now()});
-    });
+    mailResetLink(state, *credential);
     XmlReplyWriter xml;
     xml.open("resources");
     return ServerReply::xml(xml.finish());
@@ -376,46 +394,71 @@ std::optional<int64_t> resetCredential(ServerState& state, const std::string& to
     return ServerDatabase::integerAt(*row, 0);
 }
 
-ServerReply resetPage(int status, const std::string& message, bool form) {
+// The forms of the password pages.
+enum class ResetForm { None, NewPassword, Address };
+
+ServerReply resetPage(int status, const std::string& message, ResetForm form) {
     std::string body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gameweave password</title></head><body>"
                        "<h1>Gameweave password</h1>";
     if (!message.empty()) body += "<p id=\"message\">" + XmlReplyWriter::escape(message) + "</p>";
-    if (form) {
+    if (form == ResetForm::NewPassword) {
         body += "<form method=\"post\"><label>New password <input type=\"password\" name=\"password\"></label>"
                 "<label>Again <input type=\"password\" name=\"password_confirmation\"></label>"
                 "<button type=\"submit\">Set password</button></form>";
+    } else if (form == ResetForm::Address) {
+        body += "<form method=\"post\" action=\"/password_resets\"><label>E-mail address of your account "
+                "<input type=\"email\" name=\"email\"></label><button type=\"submit\">Send me a link</button></form>";
     }
     ServerReply reply = ServerReply::text(body + "</body></html>", status);
     reply.contentType = "text/html; charset=utf-8";
     return reply;
 }
 
+constexpr const char* kResetLinkGone = "This link has expired or was used already. Ask for a new one in the game or here.";
+
+ServerReply showResetRequest(ServerRequest&) {
+    return resetPage(200, "Forgot your password? A link to choose a new one goes to the e-mail address of your account.", ResetForm::Address);
+}
+
+ServerReply askResetLink(ServerRequest& request) {
+    ServerState& state = *request.state;
+    std::string email = trimmed(request.params.value("email"));
+    std::transform(email.begin(), email.end(), email.begin(), ::tolower);
+    if (!plausibleEmail(email)) return resetPage(422, "Give the e-mail address of your account.", ResetForm::Address);
+    // The same answer whether an account has the address or not: the page tells nobody which exist.
+    if (auto credential = state.credentials.find("http_basic", email)) mailResetLink(state, *credential);
+    return resetPage(200, "If a Gameweave account has this address, a link to choose a new password is on its way to it.", ResetForm::None);
+}
+
 ServerReply showResetLink(ServerRequest& request) {
-    if (!resetCredential(*request.state, request.capture("token")))
-        return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
-    return resetPage(200, "", true);
+    if (!resetCredential(*request.state, request.capture("token"))) return resetPage(404, kResetLinkGone, ResetForm::Address);
+    return resetPage(200, "", ResetForm::NewPassword);
 }
 
 ServerReply useResetLink(ServerRequest& request) {
     ServerState& state = *request.state;
     const std::string token = request.capture("token");
+    const std::string password = request.params.value("password");
     Faults faults;
-    checkPassword(faults, request.params.value("password"), request.params.value("password_confirmation"), true);
-    std::optional<int> status;
+    checkPassword(faults, password, request.params.value("password_confirmation"), true);
+    if (!resetCredential(state, token)) return resetPage(404, kResetLinkGone, ResetForm::Address);
+    if (!faults.empty()) return resetPage(422, "The password " + faults.front().second + ".", ResetForm::NewPassword);
+    // Hashed before the transaction, which holds every other request of the server until it ends.
+    const PasswordHash hash = state.credentials.hashPassword(password);
+    std::optional<CredentialRecord> credential;
     state.database.transaction([&] {
-        auto credential = resetCredential(state, token);
-        if (!credential) {
-            status = 404;
-            return;
-        }
-        if (!faults.empty()) return;
-        state.credentials.setPassword(*credential, request.params.value("password"));
-        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {*credential});
-        status = 200;
+        // Another post of a link of the same credential may have set the password meanwhile.
+        auto id = resetCredential(state, token);
+        if (!id) return;
+        state.credentials.setPassword(*id, hash);
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {*id});
+        credential = state.credentials.byId(*id);
     });
-    if (status == 404) return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
-    if (status == 200) return resetPage(200, "Your new password is set.", false);
-    return resetPage(422, "The password " + faults.front().second + ".", true);
+    if (!credential) return resetPage(404, kResetLinkGone, ResetForm::Address);
+    // Its owner proved himself through his mail: the wrong passwords counted against the account go,
+    // and the address he set it from is his, however many guesses come from elsewhere.
+    state.logins.recovered(loginAccountOf(credential->type, credential->identifier), request.address);
+    return resetPage(200, "Your new password is set.", ResetForm::None);
 }
 
 ServerReply extendedCredentials(ServerRequest& request) {
@@ -489,6 +532,8 @@ void installAccountRoutes(RouteRegistry& routes) {
     routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword).costly = true;
     routes.post("users/update_name.xml", RouteAuth::AccessToken, updateName);
     routes.post("support/do_pw_reset.xml", RouteAuth::AccessToken, resetPassword);
+    routes.get("password_resets", RouteAuth::None, showResetRequest);
+    routes.post("password_resets", RouteAuth::None, askResetLink);
     routes.get("password_resets/:token", RouteAuth::None, showResetLink);
     routes.post("password_resets/:token", RouteAuth::None, useResetLink).costly = true;
     routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials).costly = true;

@@ -1,6 +1,6 @@
-// The server programs' options, read one way: values and flags taken, a number out of its range, an
-// unknown option or one without its value refused with status 2, --help answered with 0; and a start
-// that fails ends the program with status 1.
+// The server programs' options, read one way: values and flags taken, a number out of its range, a
+// secret too short to be hard to guess, an unknown option or one without its value refused with status
+// 2, --help answered with 0; and a start that fails ends the program with status 1.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ struct Read {
     std::string host;
     long long port = -1;
     bool quiet = false;
+    std::string key;
 };
 
 Read readArguments(std::vector<std::string> arguments) {
@@ -30,6 +31,7 @@ Read readArguments(std::vector<std::string> arguments) {
     });
     program.number("--port", 0, 65535, [&](long long n) { read.port = n; });
     program.flag("--quiet", [&] { read.quiet = true; });
+    program.secret("--key", 32, [&](const std::string& value) { read.key = value; });
     arguments.insert(arguments.begin(), "test-server");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -44,6 +46,7 @@ TEST(ServerProgramTest, OptionsAreReadOneWay) {
     EXPECT_EQ(all.host, "127.0.0.2");
     EXPECT_TRUE(all.quiet);
     EXPECT_EQ(readArguments({}).status, std::nullopt);
+    EXPECT_EQ(readArguments({"--key", std::string(32, 'k')}).key, std::string(32, 'k'));
 
     const struct {
         std::vector<std::string> arguments;
@@ -57,6 +60,8 @@ TEST(ServerProgramTest, OptionsAreReadOneWay) {
         {{"--port"}, 2},
         {{"--bogus"}, 2},
         {{"8470"}, 2},
+        {{"--key", std::string(31, 'k')}, 2},
+        {{"--key", ""}, 2},
     };
     for (const auto& end : kEnds) {
         SCOPED_TRACE(::testing::PrintToString(end.arguments));

@@ -9,6 +9,7 @@
 #include "server/gameweave/ServerState.h"
 #include "server/plaza/PlazaServer.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
+#include "tests/support/RawHttpClient.h"
 
 namespace gw::test {
 namespace {
@@ -329,8 +330,56 @@ TEST_F(HostileClientTest, AStorageGrantProvesOneUpload) {
     EXPECT_EQ(state.cloud.getObject("score-7"), "the replay again");
 }
 
+// A reader of a stored object gets the version it began on whole, or its reply ends short: never the
+// start of one version and the rest of another, though the next has the same length.
+TEST_F(HostileClientTest, AReaderOfAReplacedObjectNeverGetsTwoVersions) {
+    server::ServerState& state = server->state();
+    const size_t length = 4 << 20;
+    state.cloud.putObject("replay", std::string(length, 'o'));
+    RawHttpClient reader(server->port(), 2, 16384);
+    reader.send("GET /storage/replay HTTP/1.1\r\nHost: x\r\n\r\n");
+    reader.receive([](const std::string& text) { return text.size() > 100000; });
+    state.cloud.putObject("replay", std::string(length, 'n'));
+    const std::string got = reader.receive([&](const std::string& text) {
+        const size_t head = text.find("\r\n\r\n");
+        return head != std::string::npos && text.size() >= head + 4 + length;
+    });
+    ASSERT_EQ(got.rfind("HTTP/1.1 200 ", 0), 0u) << got.substr(0, 200);
+    const std::string body = got.substr(got.find("\r\n\r\n") + 4);
+    EXPECT_EQ(body.find('n'), std::string::npos) << "the new version's bytes from " << body.find('n') << " on";
+    EXPECT_TRUE(body.size() == length || reader.closed()) << body.size();
+    httplib::Client bucket("127.0.0.1", server->port());
+    EXPECT_EQ(bucket.Get("/storage/replay")->body, std::string(length, 'n'));
+}
+
+// A storage grant holds across a restart of the server that gave it (its secret is the database's).
+TEST(StorageGrantTest, AGrantOutlivesTheServerThatGaveIt) {
+    TempDir dir;
+    server::GameweaveServer::Options options = withLoopbackGuard<server::GameweaveServer::Options>();
+    options.databasePath = (dir.path() / "server.db").string();
+    server::StorageGrant grant;
+    {
+        server::GameweaveServer first(options);
+        grant = first.state().cloud.grant("score-9");
+    }
+    server::GameweaveServer second(options);
+    second.start();
+    httplib::Client bucket("127.0.0.1", second.port());
+    auto reply = bucket.Post("/storage", httplib::MultipartFormDataItems{{"key", grant.key, "", ""},
+                                                                         {"AWSAccessKeyId", grant.accessKeyId, "", ""},
+                                                                         {"acl", grant.acl, "", ""},
+                                                                         {"policy", grant.policy, "", ""},
+                                                                         {"signature", grant.signature, "", ""},
+                                                                         {"file", "the replay", "blob", "application/octet-stream"}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 201) << reply->body;
+    EXPECT_EQ(second.state().cloud.getObject("score-9"), "the replay");
+    second.stop();
+}
+
 // A password reset keeps no password in the database: the mail holds a one-time link, the database
-// only its token's digest; the link sets the password once, within a day.
+// only its token's digest; the link sets the password once, within a day. A new link ends none of the
+// others (whoever asks for one cannot end the one its owner is using); setting the password ends all.
 TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     ASSERT_TRUE(bootstrap("device-1").succeeded);
     server::ServerState& state = server->state();
@@ -352,7 +401,7 @@ TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     EXPECT_TRUE(state.credentials.verify(credential->id, "first-pass")) << "asking changes nothing yet";
 
     httplib::Client web("127.0.0.1", server->port());
-    EXPECT_EQ(web.Get(firstLink)->status, 404) << "a new link ends the one before";
+    EXPECT_EQ(web.Get(firstLink)->status, 200) << "a new link ends none of the others";
     EXPECT_EQ(web.Get(link)->status, 200);
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "other"}})->status, 422);
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "new-pass-1"}})->status, 200);
@@ -360,6 +409,7 @@ TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
     EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-2"}, {"password_confirmation", "new-pass-2"}})->status, 404)
         << "the link works once";
     EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+    EXPECT_EQ(web.Get(firstLink)->status, 404) << "the password set ends every link";
 
     const std::string late = reset();
     clockOffset += 24 * 60 * 60 + 1;

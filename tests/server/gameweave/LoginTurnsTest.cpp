@@ -1,9 +1,11 @@
 // The Gameweave server's logins under floods from many loopback addresses: guesses at one account
-// from a hundred addresses share one turn of the hashing threads, so an honest login to another
-// account, and one of that account's owner from an address he logged in from before, wait for little
-// of it; logins under accounts nobody has are never hashed; logins whose clients left while they
-// waited are neither worked nor counted against the account; guesses at one account spread over
-// sixty addresses are bounded for the account while its owner still logs in. The flood runs in real
+// from a hundred addresses share one turn of the hashing threads, however their forms are written, so
+// an honest login to another account, and one of that account's owner from an address he logged in
+// from before, wait for little of it; so does one among forty accounts that log in with their right
+// passwords again and again; logins under accounts nobody has are never hashed; logins whose clients
+// left while they waited are neither worked nor counted against the account; guesses at one account
+// spread over sixty addresses are checked one at a time, exactly as many as the account's bound lets
+// through, then one at the end of each wait, while its owner still logs in. The flood runs in real
 // time: a login's time is compared with its own time without it.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -116,6 +119,7 @@ protected:
         options.consumers = {{kKey, kSecret}};
         options.passwordIterations = iterations;
         options.guard = loopbackGuard([&](server::HttpGuardOptions& g) { g.costlyWorkers = costlyWorkers; });
+        options.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset.load(); };
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();
         host = "127.0.0.1:" + std::to_string(server->port());
@@ -139,10 +143,25 @@ protected:
         return {got.size() > 12 ? std::atoi(got.c_str() + 9) : 0, Clock::now() - start};
     }
 
+    // Hashes worked since `before` (a count of iterations), at `iterations` each.
+    uint64_t hashesSince(uint64_t before, uint64_t iterations) const {
+        return (server->state().credentials.iterationsWorked() - before) / iterations;
+    }
+    // Sends every request of `requestsBySource` (127.0.0.<firstSource> on) and waits for every answer.
+    void flood(std::vector<std::vector<std::string>> requestsBySource, int firstSource) {
+        size_t all = 0;
+        for (const auto& requests : requestsBySource) all += requests.size();
+        GuessFlood flood(server->port(), std::move(requestsBySource), firstSource);
+        const auto start = Clock::now();
+        while (flood.left() > 0 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(flood.answered(), all);
+    }
+
     static constexpr const char* kKey = "turns-key";
     static constexpr const char* kSecret = "turns-secret";
     std::unique_ptr<server::GameweaveServer> server;
     std::string host;
+    std::atomic<int64_t> clockOffset{0};  // the server's clock runs this far ahead of the system's
 };
 
 TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAFloodOfGuessesFromManyAddresses) {
@@ -242,20 +261,14 @@ TEST_F(LoginTurnsTest, GuessesAtOneAccountFromManyAddressesAreBoundedWhileItsOwn
     // Pat logs in from 127.0.0.1, which makes it his address.
     EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
     // Sixty addresses guess his password five times each: never enough at one address to wait there.
+    // The guesses take his account's turn one at a time, each after the one before counted its wrong
+    // password: exactly the account's free failures are checked, the rest answered without a look.
     const uint64_t before = server->state().credentials.iterationsWorked();
     std::vector<std::vector<std::string>> guesses(60);
     for (size_t source = 0; source < guesses.size(); ++source)
         for (int i = 0; i < 5; ++i) guesses[source].push_back(login("pat@example.com", "guess-" + std::to_string(source) + "-" + std::to_string(i)));
-    {
-        GuessFlood flood(server->port(), std::move(guesses), 10);
-        const auto start = Clock::now();
-        while (flood.left() > 0 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(flood.answered(), 300u);
-    }
-    // Each hash is a guess checked: at most 50 of the 300, the rest answered without a look.
-    const uint64_t checked = (server->state().credentials.iterationsWorked() - before) / 1000;
-    EXPECT_GE(checked, static_cast<uint64_t>(server::LoginThrottle::kAccountFreeFailures));
-    EXPECT_LE(checked, 50u);
+    flood(std::move(guesses), 10);
+    EXPECT_EQ(hashesSince(before, 1000), static_cast<uint64_t>(server::LoginThrottle::kAccountFreeFailures));
     // The owner, from his address, still logs in; so does sam from one of the guessing addresses. Pat's
     // right password from an address of the guessers' is not even looked at while the account waits.
     EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
@@ -263,6 +276,113 @@ TEST_F(LoginTurnsTest, GuessesAtOneAccountFromManyAddressesAreBoundedWhileItsOwn
     const uint64_t owners = server->state().credentials.iterationsWorked();
     EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 12).first, 422);
     EXPECT_EQ(server->state().credentials.iterationsWorked(), owners);
+}
+
+TEST_F(LoginTurnsTest, AtTheEndOfEachWaitOneGuessIsChecked) {
+    serve(1000, 2);
+    std::vector<std::vector<std::string>> guesses(server::LoginThrottle::kAccountFreeFailures);
+    for (size_t source = 0; source < guesses.size(); ++source) guesses[source].push_back(login("pat@example.com", "guess-" + std::to_string(source)));
+    flood(std::move(guesses), 10);
+    // Each wait ends (half a minute, then twice as long); forty new addresses guess at once as it does.
+    int64_t wait = server::LoginThrottle::kFirstWait;
+    for (int round = 0; round < 3; ++round, wait *= 2) {
+        SCOPED_TRACE("the end of wait " + std::to_string(round + 1));
+        clockOffset += wait;
+        const uint64_t before = server->state().credentials.iterationsWorked();
+        std::vector<std::vector<std::string>> atOnce(40);
+        for (size_t source = 0; source < atOnce.size(); ++source) atOnce[source].push_back(login("pat@example.com", "late-guess"));
+        flood(std::move(atOnce), 100 + 40 * round);
+        EXPECT_EQ(hashesSince(before, 1000), 1u);
+    }
+}
+
+// A login's form written in any way the server reads it (a field of another case, a multipart body)
+// takes its account's turn: an honest login behind thirty such guesses at one account waits for one.
+TEST_F(LoginTurnsTest, ALoginTakesItsAccountsTurnHoweverItsFormIsWritten) {
+    serve(1000, 1);
+    // One thread hashes; a login under an unknown account holds it.
+    server->failures().set("session.xml", server::FailureRule::of(server::FailureRule::Kind::Hold).once());
+    RawHttpClient held(server->port(), 2);
+    held.send(login("nobody@example.com", "guess"));
+    const auto start = Clock::now();
+    while (server->failures().waiting() == 0 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server->failures().waiting(), 1u);
+    const std::string plain = "Content-Type: application/x-www-form-urlencoded\r\n";
+    std::vector<std::unique_ptr<RawHttpClient>> guessers;
+    for (int i = 0; i < 30; ++i) {
+        std::string request = login("pat@example.com", "guess-" + std::to_string(i));
+        const size_t type = request.find(plain);
+        if (i % 3 == 1) request.replace(type, plain.size(), "Content-Type: Application/X-WWW-Form-URLEncoded\r\n");
+        if (i % 3 == 2) {
+            // The same fields as the parts of a multipart body.
+            const size_t bodyAt = request.find("\r\n\r\n") + 4;
+            std::string body;
+            const server::FormParameters fields = server::FormParameters::parse(request.substr(bodyAt));
+            for (const auto& [name, value] : fields.pairs())
+                body += "--turn\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+            body += "--turn--\r\n";
+            request = request.substr(0, request.find("Content-Type:")) + "Content-Type: multipart/form-data; boundary=turn\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n" + body;
+        }
+        guessers.push_back(std::make_unique<RawHttpClient>(server->port(), 10 + i));
+        guessers.back()->send(request);
+    }
+    // A request answered after them tells that they were read and wait.
+    const auto roundTrip = [&] {
+        RawHttpClient probe(server->port());
+        probe.send("GET /nothing.xml HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+        EXPECT_EQ(probe.receive(loginTurnsWholeReply, kTurnsBound).substr(0, 13), "HTTP/1.1 404 ");
+    };
+    roundTrip();
+    RawHttpClient honest(server->port(), 3);
+    honest.send(login("sam@example.com", "sam-pass"));
+    roundTrip();
+    server->failures().release();
+    EXPECT_EQ(honest.receive(loginTurnsWholeReply, kTurnsBound).substr(0, 13), "HTTP/1.1 200 ");
+    for (auto& guesser : guessers) EXPECT_EQ(guesser->receive(loginTurnsWholeReply, kTurnsBound).substr(0, 13), "HTTP/1.1 422 ");
+    // The logins in the order they were worked: the held one, at most one guess, then sam's.
+    std::vector<int64_t> worked;
+    for (const auto& request : server->requests())
+        if (request.path == "session.xml") worked.push_back(request.params.value("credential[email]") == "sam@example.com");
+    const auto sam = std::find(worked.begin(), worked.end(), 1);
+    ASSERT_NE(sam, worked.end());
+    EXPECT_LE(sam - worked.begin(), 2) << "sam's login waited for " << (sam - worked.begin() - 1) << " guesses";
+}
+
+// Forty accounts log in to themselves with their right passwords back to back, each from an address
+// of its own: an honest login goes before the accounts that had their turns just now, and waits for
+// little more than the hashes under way (not for one of each account's).
+TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAccountsThatLogInAgainAndAgain) {
+    constexpr uint64_t kIterations = 20000;
+    serve(kIterations, 2);
+    EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
+    // Each account has logged in from its address before (its logins take a turn of their own). Their
+    // password is hashed once (one salt for all: the same work at each login).
+    server::CredentialStore& credentials = server->state().credentials;
+    const server::PasswordHash password = credentials.hashPassword("free-pass");
+    std::vector<std::vector<std::string>> logins(40);
+    for (size_t i = 0; i < logins.size(); ++i) {
+        const std::string email = "free-" + std::to_string(i) + "@example.com";
+        const auto added = credentials.add(server->state().users.create("Free " + std::to_string(i)).id, "http_basic", email, "");
+        ASSERT_TRUE(added);
+        credentials.setPassword(added->id, password);
+        server->state().logins.succeeded("http_basic:" + email, "127.0.0." + std::to_string(10 + i));
+        for (int n = 0; n < 12; ++n) logins[i].push_back(login(email, "free-pass"));
+    }
+    GuessFlood flood(server->port(), std::move(logins), 10);
+    // Every account has had its turn: each waits with its next login.
+    const auto start = Clock::now();
+    while (flood.answered() < 45 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(flood.answered(), 45u);
+    // Pat's three logins one after the other: each waits for the hashes under way and the few the other
+    // thread works meanwhile (more while a busy machine keeps his request from being read), never for
+    // one of each account, forty (a hash is counted as it begins).
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t before = server->state().credentials.iterationsWorked();
+        EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
+        EXPECT_LE(hashesSince(before, kIterations), 20u) << "the accounts' logins worked while pat's waited, and his own";
+    }
+    EXPECT_GT(flood.left(), 0u) << "the accounts still logged in";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The presence broker's questions about the players who log in to it: only with the servers' key,
 // a player only with a live access token of his own, and only to his own queue and to the queue of
-// piped requests.
+// piped requests; the request log leaves the key out.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "tests/server/gameweave/ServerTestSupport.h"
 
@@ -74,6 +78,34 @@ TEST_F(PresenceBrokerRoutesTest, APlayerUsesOnlyHisOwnQueueAndSendsPipedRequests
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.question) + " " + (c.form.count("name") ? c.form.find("name")->second : c.form.find("vhost")->second));
         EXPECT_EQ(ask(c.question, c.form), std::make_pair(200, std::string(c.answer)));
+    }
+}
+
+// The broker's questions carry the servers' key in their path: the request log writes every other
+// part of the path, never the key, however the question is answered.
+TEST(PresenceBrokerLogTest, TheRequestLogNeverWritesTheServersKey) {
+    const std::string key = "the-servers-shared-key-0123456789";
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    server::GameweaveServer::Options options = withLoopbackGuard<server::GameweaveServer::Options>();
+    options.serviceKey = key;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    };
+    server::GameweaveServer gameweave(options);
+    gameweave.start();
+    httplib::Client broker("127.0.0.1", gameweave.port());
+    for (const std::string& asked : {key, key + "x", std::string("guess")}) {
+        auto reply = broker.Post("/service/presence_broker/" + asked + "/vhost", httplib::Params{{"username", "1"}, {"vhost", "/"}});
+        ASSERT_TRUE(reply);
+    }
+    gameweave.stop();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+        EXPECT_NE(line.find("service/presence_broker/<service key>/vhost"), std::string::npos) << line;
     }
 }
 

@@ -2,7 +2,9 @@
 // wait behind each other, never in front of another address's, and an address may have a few waiting
 // at once (503 past them); requests for which the server names a turn (a login's account) take that
 // turn whatever their address, and one whose client left while it waited is never worked.
-// KeyedWorkerPool alone: keys in turn, bounds by group, taking a task back.
+// KeyedWorkerPool alone: keys in turn, fair over time (a key that comes back goes before those that
+// kept the threads busy, one that had its turn just now does not), bounds by group, taking a task
+// back, and a key shared by groups running one task at a time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,7 +82,8 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
         EXPECT_EQ(refused, 1u) << "from 127.0.0." << source;
     };
 
-    // 127.0.0.2 holds the worker and has three more waiting; then 127.0.0.3 sends its own.
+    // 127.0.0.2 holds the worker and has three more waiting; then 127.0.0.3 sends its own: its first
+    // goes before 127.0.0.2's next, which had its turn just now; then they take turns.
     RawHttpClient first(port, 2);
     first.send(login);
     ASSERT_TRUE(awaitBegun(1));
@@ -96,7 +99,7 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
             ASSERT_TRUE(awaitBegun(next + 1));
         }
     }
-    const std::vector<std::string> expected = {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3"};
+    const std::vector<std::string> expected = {"127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.2"};
     std::lock_guard lock(mutex);
     EXPECT_EQ(order, expected);
 }
@@ -263,6 +266,85 @@ TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
         EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "c1", "b2"}));
     }
     pool.shutdown();
+}
+
+// The turns remember who had them: "r", whose one task asks for another as it runs, had its turn just
+// now and waits for "a" and "b" again; "n", a key that had none, goes before the keys that keep the
+// one thread busy.
+TEST(WorkerTurnsTest, AKeyThatComesBackGoesBeforeKeysThatKeptTheThreadsBusy) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> ran;
+    bool open = false;
+    KeyedWorkerPool pool(1, 10, 100);
+    auto record = [&](const std::string& name) {
+        std::lock_guard lock(mutex);
+        ran.push_back(name);
+        changed.notify_all();
+    };
+    pool.enqueue("gate", [&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return open; });
+    });
+    pool.enqueue("a", [&] { record("a1"); });
+    pool.enqueue("a", [&] {
+        record("a2");
+        pool.enqueue("n", [&] { record("n1"); });
+    });
+    pool.enqueue("b", [&] { record("b1"); });
+    pool.enqueue("b", [&] { record("b2"); });
+    pool.enqueue("r", [&] {
+        record("r1");
+        pool.enqueue("r", [&] { record("r2"); });
+    });
+    std::unique_lock lock(mutex);
+    open = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, kTurnsWait, [&] { return ran.size() == 7; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "r1", "a2", "n1", "b2", "r2"}));
+}
+
+// A key under which tasks of several groups wait (a login's account, guessed at from many addresses)
+// runs one task at a time: its second waits for its first to end while the other thread is free and
+// runs a task whose turn comes after it.
+TEST(WorkerTurnsTest, AKeyOfManyGroupsRunsOneTaskAtATime) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    bool release = false;
+    KeyedWorkerPool pool(2, 10, 100);
+    auto record = [&](const std::string& event) {
+        std::lock_guard lock(mutex);
+        events.push_back(event);
+        changed.notify_all();
+    };
+    auto await = [&](size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kTurnsWait, [&] { return events.size() >= count; });
+    };
+    pool.enqueue("account", [&] {
+        std::unique_lock lock(mutex);
+        events.push_back("first begun");
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        events.push_back("first ended");
+    }, "127.0.0.2");
+    ASSERT_TRUE(await(1));
+    // Meanwhile "127.0.0.4" has eight turns on the other thread: the account's next comes before its.
+    for (size_t i = 0; i < 8; ++i) {
+        pool.enqueue("127.0.0.4", [&] { record("earlier"); });
+        ASSERT_TRUE(await(2 + i));
+    }
+    pool.enqueue("account", [&] { record("second begun"); }, "127.0.0.3");
+    pool.enqueue("127.0.0.4", [&] { record("other begun"); });
+    ASSERT_TRUE(await(10));
+    std::unique_lock lock(mutex);
+    EXPECT_EQ(events[9], "other begun");
+    release = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, kTurnsWait, [&] { return events.size() == 12; }));
+    EXPECT_EQ(events[10], "first ended");
+    EXPECT_EQ(events[11], "second begun");
 }
 
 }  // namespace
