@@ -41,12 +41,11 @@ const char* const kMessages[] = {
     "Elements nested deeper than %d levels",
 };
 
-// Bytes asked of the input at a time. Large blocks keep the work done once a block (the callback,
-// decoding, moving what is left to the front of the buffer) small beside the text; text handed
-// over in pieces reads small ones, since a piece ends where the data read so far ends.
-constexpr int kBlockSize = 16384, kSplitBlockSize = 512;
-// Consumed bytes kept before the read position until they are dropped (and the rest moved down).
-constexpr int kKeepConsumed = 16384;
+// Bytes asked of the input at a time.
+constexpr int kBlockSize = 512;
+// Consumed bytes kept before the read position until they are dropped (and the rest moved down):
+// the buffer stays near the size of the longest text run or tag.
+constexpr int kKeepConsumed = 1000;
 
 void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end, int* line, int* column,
                 int* pendingCR) {
@@ -142,7 +141,7 @@ int resetParser(LPXMLPARSER parser) {
     rt->textbuf.len = 0;
     rt->atttext.len = 0;
     // The reader's buffers stay from the last document: one parser reading many grows them once.
-    return BufferedIStream_Restart(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
+    return BufferedIStream_Restart(parser->reader, kBlockSize) == 0;
 }
 
 // The end of a parse: what must hold once the input is exhausted.

@@ -121,6 +121,34 @@ TEST(XMLParser, SplitFlagHandsLongRunsOverInPieces) {
     EXPECT_EQ(total, 20000u);
 }
 
+// The input is asked for 512 bytes at a time, and what was consumed is dropped once past a thousand
+// bytes, so a long document of short constructs is read through a buffer the size of its longest one.
+TEST(XMLParser, InputComesInBlocksOf512AndTheBufferStaysNearTheLongestConstruct) {
+    struct Counted {
+        Source source;
+        std::vector<int> asked;
+    } counted;
+    counted.source.text = "<list>";
+    for (int i = 0; i < 20000; ++i) counted.source.text += "<item n='" + std::to_string(i) + "'>v</item>\n";
+    counted.source.text += "<long>" + std::string(3000, 'x') + "</long></list>";
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    ASSERT_NE(parser, nullptr);
+    const int ok = XMLParser_Parse(
+        parser,
+        [](unsigned char* buf, int wanted, int* got, void* data) {
+            auto* c = static_cast<Counted*>(data);
+            c->asked.push_back(wanted);
+            return readSource(buf, wanted, got, &c->source);
+        },
+        &counted, nullptr);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(counted.asked.size(), counted.source.text.size() / 512 + 1);
+    EXPECT_TRUE(std::all_of(counted.asked.begin(), counted.asked.end(), [](int n) { return n == 512; }));
+    // The 3,000-byte run, the bytes kept before it and a block.
+    EXPECT_LE(parser->reader->bufsize, 8192);
+    XMLParser_Free(parser);
+}
+
 TEST(XMLParser, CallbackAnsweringAbortStopsTheParse) {
     Parser p;
     p.calls.abortOn = 1;  // the text
