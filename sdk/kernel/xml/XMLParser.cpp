@@ -39,6 +39,7 @@ const char* const kMessages[] = {
     "I/O error",
     "Switch from encoding '%s' to '%s' is not supported",
     "Elements nested deeper than %d levels",
+    "More than %d attributes in one tag",
 };
 
 // Bytes asked of the input at a time.
@@ -273,6 +274,7 @@ LPXMLPARSER XMLParser_Create(LPXMLPARSER* out) {
     parser->runtime = rt;
     parser->XMLFlags = XMLFLAG_NAMESPACES | XMLFLAG_RESERVED_4;
     parser->MaxDepth = XML_DEFAULT_MAX_DEPTH;
+    parser->MaxAttributes = XML_DEFAULT_MAX_ATTRIBUTES;
     if (out) *out = parser;
     return parser;
 }

@@ -237,6 +237,25 @@ TEST(XMLParser, NestingDeeperThanTheLimitFailsCleanly) {
     EXPECT_EQ(p->ErrorCode, XMLERR_TOO_DEEP);
 }
 
+TEST(XMLParser, AttributesBeyondTheLimitFailCleanly) {
+    auto tag = [](int count) {
+        std::string s = "<a";
+        for (int i = 0; i < count; ++i) s += " n" + std::to_string(i) + "=''";
+        return s + "/>";
+    };
+    Parser p;
+    EXPECT_EQ(p.parse(tag(XML_DEFAULT_MAX_ATTRIBUTES)), 1);
+    EXPECT_EQ(p.parse(tag(XML_DEFAULT_MAX_ATTRIBUTES + 1)), 0);
+    EXPECT_EQ(p->ErrorCode, XMLERR_TOO_MANY_ATTRIBUTES);
+    EXPECT_STREQ(p->ErrorString, "More than 16384 attributes in one tag");
+    EXPECT_EQ(p.calls.list, Strings{});
+    p->MaxAttributes = 2;
+    EXPECT_EQ(p.parse("<a x='1' y='2'><b x='1' y='2' z='3'/></a>"), 0);
+    EXPECT_EQ(p->ErrorCode, XMLERR_TOO_MANY_ATTRIBUTES);
+    EXPECT_EQ(p->ErrorColumn, 31);
+    EXPECT_EQ(p.calls.list, Strings{"start a x=1 y=2"});
+}
+
 TEST(XMLParser, InputFailureIsAnIoError) {
     Parser p;
     p.source = Source{"<a>partial", 0, true};
