@@ -76,6 +76,8 @@ private:
     void connectionDidFail(URLConnection&, const URLError& error) override;
 
     bool checkCredentials() const;
+    // False when the reply's text surely does not start "oauth" (no token reply).
+    bool mayBeTokenReply() const;
     OAuthURLResponse& response();
     void releaseConnection();
 
