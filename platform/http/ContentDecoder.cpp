@@ -49,6 +49,7 @@ ContentDecoder::~ContentDecoder() = default;
 void ContentDecoder::feed(const uint8_t* bytes, size_t length) {
     if (mEnded || length == 0) return;
     mFed = true;
+    for (size_t i = 0; i < length && mHeadLength < sizeof(mHead); ++i) mHead[mHeadLength++] = bytes[i];
     // What was decoded goes first, so that the input holds about one piece at a time.
     if (mAt > 0 && mAt == mInput.size()) {
         mInput.clear();
@@ -76,16 +77,22 @@ bool ContentDecoder::decode(std::vector<uint8_t>& out, size_t most) {
         const int result = inflate(&z, Z_NO_FLUSH);
         const size_t used = in - z.avail_in, made = room - z.avail_out;
         mAt += used;
+        mConsumed += used;
         produced += made;
         if (made > 0) mProduced = true;
         if (result == Z_STREAM_END) {
             mEnded = true;
             break;
         }
-        if (result == Z_DATA_ERROR && mCoding == Coding::Deflate && !mProduced && !mTriedRaw) {
-            // "deflate" sent without its zlib wrapper, as some servers do: the same bytes as raw deflate.
+        if (result == Z_DATA_ERROR && mCoding == Coding::Deflate && !mProduced && !mTriedRaw && mConsumed <= mHeadLength) {
+            // "deflate" sent without its zlib wrapper, as some servers do: the same bytes, from the
+            // start, as raw deflate (the wrapper's head is refused within its two bytes).
             mTriedRaw = true;
+            std::vector<uint8_t> again(mHead, mHead + mConsumed);
+            again.insert(again.end(), mInput.begin() + static_cast<std::ptrdiff_t>(mAt), mInput.end());
+            mInput = std::move(again);
             mAt = 0;
+            mConsumed = 0;
             if (!mStream->start(-15)) break;
             continue;
         }

@@ -48,6 +48,11 @@ private:
     bool mProduced = false;       // a byte was decoded (a deflate body may then no longer be taken as raw)
     bool mTriedRaw = false;       // a deflate body was taken as raw deflate
     bool mFed = false;            // bytes were fed
+    // The first two bytes fed (a zlib wrapper's head) and how many were decoded so far: a deflate body
+    // whose head is no zlib head is read again from its start as raw deflate.
+    uint8_t mHead[2] = {};
+    size_t mHeadLength = 0;
+    size_t mConsumed = 0;
 };
 
 }  // namespace gw
