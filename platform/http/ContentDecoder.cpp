@@ -80,6 +80,7 @@ bool ContentDecoder::decode(std::vector<uint8_t>& out, size_t most) {
         mConsumed += used;
         produced += made;
         if (made > 0) mProduced = true;
+        mOutputFull = z.avail_out == 0;
         if (result == Z_STREAM_END) {
             mEnded = true;
             break;
@@ -101,7 +102,10 @@ bool ContentDecoder::decode(std::vector<uint8_t>& out, size_t most) {
             out.resize(before + produced);
             return false;
         }
-        if (used == 0 && made == 0) break;  // needs more input
+        if (used == 0 && made == 0) {  // needs more input
+            mOutputFull = false;
+            break;
+        }
     }
     out.resize(before + produced);
     return true;

@@ -31,8 +31,8 @@ public:
     // Decodes waiting bytes onto the end of `out`, at most `most` bytes. False when they are no body in
     // the coding (the decoder is then of no further use).
     bool decode(std::vector<uint8_t>& out, size_t most);
-    // Coded bytes wait to be decoded.
-    bool waiting() const { return mAt < mInput.size() && !mEnded; }
+    // Coded bytes wait to be decoded, or decoded ones the last piece had no room for.
+    bool waiting() const { return !mEnded && (mAt < mInput.size() || mOutputFull); }
     // The coded body's end was read (bytes after it are ignored).
     bool ended() const { return mEnded; }
     // Bytes were fed: a body that began and did not reach its end was cut short.
@@ -48,6 +48,7 @@ private:
     bool mProduced = false;       // a byte was decoded (a deflate body may then no longer be taken as raw)
     bool mTriedRaw = false;       // a deflate body was taken as raw deflate
     bool mFed = false;            // bytes were fed
+    bool mOutputFull = false;     // the last decode filled its piece: more may come without more bytes
     // The first two bytes fed (a zlib wrapper's head) and how many were decoded so far: a deflate body
     // whose head is no zlib head is read again from its start as raw deflate.
     uint8_t mHead[2] = {};

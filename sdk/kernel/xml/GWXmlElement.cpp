@@ -138,7 +138,7 @@ void GWXmlElement::appendValueElsewhere(const char* text, size_t length) {
     uint64_t& word = textWord();
     if (total <= kInlineText) {
         uint64_t joined = 0;
-        std::memcpy(&joined, before.data(), before.size());
+        if (!before.empty()) std::memcpy(&joined, before.data(), before.size());
         std::memcpy(reinterpret_cast<char*>(&joined) + before.size(), text, length);
         word = joined;
         mTextKind = kInline;

@@ -35,19 +35,20 @@ struct Decoded {
     bool ok = true;
     bool ended = false;
 };
-Decoded decodeInPieces(ContentDecoder::Coding coding, const std::vector<uint8_t>& coded, std::mt19937& rng) {
+Decoded decodeInPieces(ContentDecoder::Coding coding, const std::vector<uint8_t>& coded, std::mt19937& rng,
+                       size_t mostFed = 3000, size_t mostAsked = 5000) {
     ContentDecoder decoder(coding);
     Decoded out;
     size_t at = 0;
     while (at < coded.size() || decoder.waiting()) {
         if (at < coded.size()) {
-            const size_t piece = std::min(coded.size() - at, 1 + static_cast<size_t>(rng() % 3000));
+            const size_t piece = std::min(coded.size() - at, 1 + static_cast<size_t>(rng() % mostFed));
             decoder.feed(coded.data() + at, piece);
             at += piece;
         }
         while (decoder.waiting()) {
             const size_t before = out.body.size();
-            if (!decoder.decode(out.body, 1 + rng() % 5000)) {
+            if (!decoder.decode(out.body, 1 + rng() % mostAsked)) {
                 out.ok = false;
                 return out;
             }
@@ -68,14 +69,22 @@ TEST(ContentDecoder, EveryCodingComesBackWholeInAnyPieces) {
                           {ContentDecoder::Coding::Deflate, 15},
                           {ContentDecoder::Coding::Deflate, -15}};  // "deflate" sent raw, as some servers do
     for (const Case& c : cases) {
+        std::vector<std::vector<uint8_t>> bodies;
         for (size_t size : {0u, 1u, 1000u, 300000u}) {
             std::vector<uint8_t> body(size);
             for (uint8_t& b : body) b = static_cast<uint8_t>(rng() % 16 == 0 ? rng() : 'a' + rng() % 4);
+            bodies.push_back(std::move(body));
+        }
+        bodies.push_back(std::vector<uint8_t>(3000, 0));  // long matches, the last at the very end
+        for (const std::vector<uint8_t>& body : bodies) {
+            const size_t size = body.size();
             const std::vector<uint8_t> coded = compressed(body, c.windowBits);
             const Decoded decoded = decodeInPieces(c.coding, coded, rng);
             EXPECT_TRUE(decoded.ok) << c.windowBits << " " << size;
             EXPECT_TRUE(decoded.ended) << c.windowBits << " " << size;
             EXPECT_EQ(decoded.body, body) << c.windowBits << " " << size;
+            // A byte at a time each way: what the last coded bytes decode to comes out after them.
+            EXPECT_EQ(decodeInPieces(c.coding, coded, rng, 1, 1).body, body) << c.windowBits << " " << size;
 
             // Cut short: what came is decoded, and the end is never reached.
             const std::vector<uint8_t> cut(coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(coded.size() / 2));
