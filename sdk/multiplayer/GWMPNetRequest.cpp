@@ -56,8 +56,6 @@ void GWMPNetRequest::startConnection() {
 void GWMPNetRequest::connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& response) {
     mCode = response->statusCode();
     mReceivedData.clear();
-    // Room for the longest reply taken, in address space only: memory is taken as the reply fills it.
-    mReceivedData.reserve(kGWMPMaxReplySize);
 }
 
 void GWMPNetRequest::connectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) {
