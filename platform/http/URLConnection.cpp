@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 
+#include "platform/http/ContentDecoder.h"
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URL.h"
 
@@ -58,8 +60,11 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // The encodings the phone's loader offers. Offering brotli too ("" offers all libcurl has) made
-    // servers that compress at brotli's highest quality spend milliseconds on every small reply.
+    // servers that compress at brotli's highest quality spend milliseconds on every small reply. The
+    // body is decoded here (ContentDecoder), a piece at a time as it is taken: libcurl would decode
+    // what one read holds at once, up to a thousand times its size, and several codings in turn.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (request.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
@@ -129,6 +134,25 @@ URLError errorFor(CURLcode code, const HeadReader& head, CURL* easy) {
 double idleTimeout(const URLRequest& r) { return r.timeoutInterval > 0 ? r.timeoutInterval : 60.0; }
 double totalTimeout(const URLRequest& r) { return r.totalTimeoutInterval > 0 ? r.totalTimeoutInterval : 300.0; }
 
+// What a connection keeps of a reply's body before its delegate has taken it. Past this, libcurl is
+// paused (and a coded body's decoding waits) until the delegate has: one step of libcurl reads up to
+// 1.6 MB, and a compressed body grows up to a thousand times as it is decoded, so without the pause a
+// small reply could fill the memory before the delegate saw a byte of it. A challenge's body (a 401
+// that asks for credentials) waits for the delegate's answer instead: past this it fails the
+// connection with ResponseTooLarge.
+constexpr size_t kMostBodyWaiting = 256 * 1024;
+
+// The coding of the body that follows a reply head, as ContentDecoder reads it: null for none, a
+// decoder for gzip or deflate; false when it is another (or several).
+bool decoderFor(const HttpHeaders& headers, std::unique_ptr<ContentDecoder>* decoder) {
+    const auto coding = ContentDecoder::codingOf(headers.value("Content-Encoding").value_or(""));
+    if (!coding) return false;
+    decoder->reset(*coding == ContentDecoder::Coding::Identity ? nullptr : new ContentDecoder(*coding));
+    return true;
+}
+
+const URLError kUnreadableCoding{URLError::BadServerResponse, "the reply's content coding cannot be read"};
+
 }  // namespace
 
 // The state of one asynchronous transfer. Events collected inside libcurl's callbacks are delivered
@@ -149,6 +173,11 @@ struct URLConnection::Impl {
     HeadReader head;
     std::vector<Event> events;
     bool holdEvents = false;   // a 401 challenge awaits the delegate's answer
+    size_t bodyWaiting = 0;    // bytes of body in `events`
+    bool paused = false;       // libcurl waits for the delegate to take the body (kMostBodyWaiting)
+    bool tooLarge = false;     // a challenge's body outgrew kMostBodyWaiting
+    std::unique_ptr<ContentDecoder> decoder;  // the body's coding, when it has one
+    bool badCoding = false;    // the body's coding is not one read here, or its bytes are damaged
     int authFailures = 0;
     Ref<Timer> timeoutTimer;
     double startedAt = 0;     // run loop clock
@@ -156,6 +185,32 @@ struct URLConnection::Impl {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
+
+    // The body's bytes (decoded) as the last event: a new one when the last is of another kind.
+    std::vector<uint8_t>& bodyEvent() {
+        if (events.empty() || events.back().kind != Kind::Data) events.push_back({Kind::Data, {}, {}, {}});
+        return events.back().data;
+    }
+    // Decodes what waits of a coded body into events, while the delegate has less than
+    // kMostBodyWaiting to take. False when the bytes cannot be decoded (badCoding), or a challenge's
+    // body outgrew the bound (tooLarge).
+    bool decodeWaiting() {
+        while (decoder->waiting() && bodyWaiting < kMostBodyWaiting) {
+            std::vector<uint8_t>& out = bodyEvent();
+            const size_t had = out.size();
+            if (!decoder->decode(out, kMostBodyWaiting - bodyWaiting)) {
+                badCoding = true;
+                return false;
+            }
+            bodyWaiting += out.size() - had;
+            if (out.size() == had) break;  // it needs more bytes
+        }
+        if (holdEvents && decoder->waiting() && bodyWaiting >= kMostBodyWaiting) {
+            tooLarge = true;
+            return false;
+        }
+        return true;
+    }
 };
 
 // One libcurl multi handle per thread, driven by that thread's run loop.
@@ -275,24 +330,51 @@ private:
     }
 
     static void deliverEvents(URLConnection* c) {
-        auto* impl = c->mImpl;
-        if (!impl || impl->holdEvents) return;
-        while (!impl->events.empty() && c->mDelegate) {
-            auto event = std::move(impl->events.front());
-            impl->events.erase(impl->events.begin());
-            switch (event.kind) {
-                case URLConnection::Impl::Kind::Response:
-                    c->mDelegate->connectionDidReceiveResponse(*c, event.response);
-                    break;
-                case URLConnection::Impl::Kind::Data:
-                    c->mDelegate->connectionDidReceiveData(*c, event.data.data(), event.data.size());
-                    break;
-                default:
-                    break;
+        for (;;) {
+            auto* impl = c->mImpl;
+            if (!impl || impl->holdEvents) return;
+            while (!impl->events.empty() && c->mDelegate) {
+                auto event = std::move(impl->events.front());
+                impl->events.erase(impl->events.begin());
+                switch (event.kind) {
+                    case URLConnection::Impl::Kind::Response:
+                        c->mDelegate->connectionDidReceiveResponse(*c, event.response);
+                        break;
+                    case URLConnection::Impl::Kind::Data:
+                        impl->bodyWaiting -= event.data.size();
+                        c->mDelegate->connectionDidReceiveData(*c, event.data.data(), event.data.size());
+                        break;
+                    default:
+                        break;
+                }
+                impl = c->mImpl;
+                if (!impl) return;
             }
-            impl = c->mImpl;
-            if (!impl) return;
+            if (!c->mDelegate) return;
+            // More of a coded body, now that the delegate has taken what was decoded.
+            if (impl->decoder && impl->decoder->waiting()) {
+                if (!impl->decodeWaiting()) {
+                    failConnection(c, impl->tooLarge ? URLError{URLError::ResponseTooLarge, "challenge body too large"}
+                                                     : kUnreadableCoding);
+                    return;
+                }
+                if (!impl->events.empty()) continue;
+            }
+            // The delegate has taken what waited: a paused transfer goes on (libcurl may hand over
+            // the body it kept at once, which is delivered in turn).
+            if (!impl->paused || !impl->events.empty()) return;
+            impl->paused = false;
+            curl_easy_pause(impl->easy, CURLPAUSE_CONT);
         }
+    }
+
+    // Ends `c` with `error` for its delegate (outside libcurl's callbacks).
+    static void failConnection(URLConnection* c, const URLError& error) {
+        Ref<URLConnection> keep(c);
+        URLConnectionDelegate* delegate = c->mDelegate;
+        c->finish();
+        if (delegate) delegate->connectionDidFail(*c, error);
+        c->mDelegateOwner.reset();
     }
 
     void complete(URLConnection* c, CURLcode code) {
@@ -306,6 +388,8 @@ private:
             if (credential) {
                 ++impl->authFailures;
                 impl->events.clear();
+                impl->bodyWaiting = 0;
+                impl->decoder.reset();
                 impl->holdEvents = false;
                 impl->head = HeadReader();
                 impl->userPwd = credential->user + ":" + credential->password;
@@ -322,7 +406,15 @@ private:
         if (!c->mRunning || !c->mImpl) return;
         URLConnectionDelegate* delegate = c->mDelegate;
         bool ok = code == CURLE_OK;
-        URLError error = errorFor(code, c->mImpl->head, c->mImpl->easy);
+        URLConnection::Impl* done = c->mImpl;
+        // A coded body that stops before its end was cut short.
+        if (ok && done->decoder && done->decoder->begun() && !done->decoder->ended()) {
+            ok = false;
+            done->badCoding = true;
+        }
+        URLError error = done->tooLarge    ? URLError{URLError::ResponseTooLarge, "challenge body too large"}
+                         : done->badCoding ? kUnreadableCoding
+                                           : errorFor(code, done->head, done->easy);
         c->finish();
         if (!delegate) return;
         if (ok) {
@@ -374,6 +466,10 @@ size_t URLConnection::Impl::onHeader(char* data, size_t size, size_t count, void
     if (!impl->head.feed(std::string_view(data, n))) return impl->head.tooLarge ? 0 : n;
     int status = impl->head.status;
     if (status >= 100 && status < 200) return n;  // an interim reply; the real one follows
+    if (!decoderFor(impl->head.headers, &impl->decoder)) {
+        impl->badCoding = true;
+        return 0;  // fails the transfer
+    }
     const URLRequest& req = impl->owner->mRequest;
     if (req.shouldHandleCookies) {
         if (auto url = URL::parse(req.url)) HTTPCookieStorage::shared().setCookiesFromHeaders(impl->head.headers, *url);
@@ -387,6 +483,24 @@ size_t URLConnection::Impl::onBody(char* data, size_t size, size_t count, void* 
     auto* impl = static_cast<Impl*>(self);
     size_t n = size * count;
     impl->lastActivity = RunLoop::current().now();
+    if (impl->decoder) {
+        // Bytes come while decoded ones wait for the delegate: libcurl keeps them (one read at most).
+        if (impl->decoder->waiting() && impl->bodyWaiting >= kMostBodyWaiting) {
+            impl->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        impl->decoder->feed(reinterpret_cast<const uint8_t*>(data), n);
+        return impl->decodeWaiting() ? n : 0;  // 0 fails the transfer
+    }
+    if (impl->bodyWaiting > 0 && impl->bodyWaiting + n > kMostBodyWaiting) {
+        if (impl->holdEvents) {
+            impl->tooLarge = true;
+            return 0;  // fails the transfer
+        }
+        impl->paused = true;
+        return CURL_WRITEFUNC_PAUSE;  // libcurl keeps these bytes and hands them over again
+    }
+    impl->bodyWaiting += n;
     if (!impl->events.empty() && impl->events.back().kind == Kind::Data) {
         impl->events.back().data.insert(impl->events.back().data.end(), data, data + n);
     } else {
@@ -501,17 +615,43 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
         size_t max;
         bool tooLarge = false;
         Clock::time_point lastActivity;  // the last bytes received, or the start
-    } sink{{}, {}, maxBodyBytes, false, Clock::now()};
+        std::unique_ptr<ContentDecoder> decoder;  // the body's coding, when it has one
+        bool badCoding = false;
+    } sink{{}, {}, maxBodyBytes, false, Clock::now(), nullptr, false};
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
         auto* k = static_cast<Sink*>(p);
         k->lastActivity = Clock::now();
-        k->head.feed(std::string_view(d, s * n));
+        if (k->head.feed(std::string_view(d, s * n)) && k->head.status >= 200) {
+            if (!decoderFor(k->head.headers, &k->decoder)) {
+                k->badCoding = true;
+                return 0;
+            }
+            // Room for the largest body taken, in address space only: memory is taken as it fills.
+            k->body.reserve(k->max);
+        }
         return k->head.tooLarge ? 0 : s * n;
     });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
         auto* k = static_cast<Sink*>(p);
         k->lastActivity = Clock::now();
+        if (k->decoder) {
+            // Decoded a piece at a time, so that a body past the bound is refused as it passes it.
+            k->decoder->feed(reinterpret_cast<const uint8_t*>(d), s * n);
+            while (k->decoder->waiting()) {
+                const size_t had = k->body.size();
+                if (!k->decoder->decode(k->body, std::min(kMostBodyWaiting, k->max + 1 - had))) {
+                    k->badCoding = true;
+                    return 0;
+                }
+                if (k->body.size() > k->max) {
+                    k->tooLarge = true;
+                    return 0;
+                }
+                if (k->body.size() == had) break;  // it needs more bytes
+            }
+            return s * n;
+        }
         if (k->body.size() + s * n > k->max) {
             k->tooLarge = true;
             return 0;
@@ -559,6 +699,9 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
     curl_slist_free_all(list);
     if (timedOut) return fail({URLError::TimedOut, "The request timed out."});
     if (sink.tooLarge) return fail({URLError::ResponseTooLarge, "reply body too large"});
+    // A coded body that stops before its end was cut short.
+    if (sink.badCoding || (code == CURLE_OK && sink.decoder && sink.decoder->begun() && !sink.decoder->ended()))
+        return fail(kUnreadableCoding);
     if (code != CURLE_OK) return fail(failure);
     if (request.shouldHandleCookies) HTTPCookieStorage::shared().setCookiesFromHeaders(sink.head.headers, *url);
     if (response) *response = make<HTTPURLResponse>(request.url, sink.head.status, sink.head.headers);

@@ -8,8 +8,11 @@
 // credentials is first offered to the delegate as an authentication challenge. Header fields beyond
 // kMaxHeaderBytes, a header line too long for libcurl, a reply that is not HTTP and one that ends
 // before its announced length fail the connection with BadServerResponse; the body is the delegate's
-// to bound: it gets what libcurl read in one step (a hundred reads of 16 KiB at most) at once, and
-// may cancel there. Both time-outs of the request (URLRequest) fail it with TimedOut, on the run loop's clock.
+// to bound: it gets the body as libcurl reads and decodes it, at most 256 KiB at once (libcurl is
+// paused until the delegate has taken that much, so a compressed body cannot grow unseen), and may
+// cancel there. The body of a 401 that asks for credentials waits for the delegate's answer; past
+// 256 KiB it fails the connection with ResponseTooLarge. Both time-outs of the request (URLRequest)
+// fail it with TimedOut, on the run loop's clock.
 //
 // Main-thread objects: create, start and cancel a connection on the thread whose loop runs it.
 

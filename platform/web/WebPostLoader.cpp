@@ -38,6 +38,8 @@ void WebPostLoader::connectionDidReceiveResponse(URLConnection&, const Ref<HTTPU
     while (!type.empty() && type.back() == ' ') type.pop_back();
     reply_.mimeType = type.empty() ? "text/html" : type;
     reply_.charset = response->textEncodingName();
+    // Room for the largest body taken, in address space only: memory is taken as the body fills it.
+    reply_.body.reserve(kMaxBodyBytes);
 }
 
 void WebPostLoader::connectionDidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length) {

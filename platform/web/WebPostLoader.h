@@ -19,7 +19,7 @@ namespace gw {
 class WebPostLoader : public Object, private URLConnectionDelegate {
 public:
     // Replies larger than this fail the load; pages are far smaller.
-    static constexpr size_t kMaxBodyBytes = 16u << 20;
+    static constexpr size_t kMaxBodyBytes = 8u << 20;
 
     struct Reply {
         WebError error;          // description empty on success

@@ -110,6 +110,9 @@ void GWHttpRequest::connectionDidReceiveResponse(URLConnection&, const Ref<HTTPU
     }
     mHttpResponse = response;
     mReceivedData.clear();
+    // Room for the largest body taken, in address space only: memory is taken as the body fills it,
+    // where a buffer doubling as it grew took up to twice the body (the C heap keeps what it let go).
+    mReceivedData.reserve(kMaxBodyBytes);
 }
 
 void GWHttpRequest::connectionDidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length) {

@@ -4,7 +4,8 @@
 // one after another; the observer may start the next one from its callback. Main thread only.
 //
 // "PUT" and "DELETE" go out as POST with "?_method=put" / "?_method=delete" after the path. Redirects
-// are not followed. A reply body longer than kMaxBodyBytes fails the request.
+// are not followed. A reply body longer than kMaxBodyBytes fails the request: what these requests
+// fetch (pictures, cloud-storage objects, challenge data) the servers keep at a few megabytes at most.
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +22,7 @@ namespace gw {
 
 class GWHttpRequest : public Object, public GWCallbackable, private URLConnectionDelegate {
 public:
-    static constexpr size_t kMaxBodyBytes = 64u << 20;
+    static constexpr size_t kMaxBodyBytes = 8u << 20;
     static constexpr double kTimeoutSeconds = 10.0;
 
     // A new idle request on `baseUrl`. `observer` (may be null) is not retained: its owner clears it

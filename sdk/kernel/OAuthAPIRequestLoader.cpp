@@ -110,11 +110,15 @@ const std::optional<std::string>& OAuthAPIRequestLoader::responseString() {
 
 void OAuthAPIRequestLoader::connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& header) {
     response().urlResponse = header;
+    // Room for the largest reply taken, in address space only: memory is taken as the body fills it,
+    // where a buffer doubling as it grew took up to twice the reply (the C heap keeps what it let go).
+    mDataBuffer.reserve(kMaxReplyBytes);
 }
 
 void OAuthAPIRequestLoader::connectionDidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length) {
     if (mDataBuffer.size() + length > kMaxReplyBytes) {
         logf("OAuthAPIRequestLoader: reply exceeds %zu bytes; load failed", kMaxReplyBytes);
+        std::vector<uint8_t>().swap(mDataBuffer);  // what came of it is of no use
         connection.cancel();
         connectionDidFail(connection, {URLError::ResponseTooLarge, "reply body too large"});
         return;
@@ -149,7 +153,19 @@ void OAuthAPIRequestLoader::releaseConnection() {
     mActiveConnection.reset();
 }
 
+bool OAuthAPIRequestLoader::mayBeTokenReply() const {
+    // The first bytes tell in any character set (at most four bytes a character), so that a large
+    // reply, which every load is read as, is not decoded whole to be turned away. A start that does
+    // not decode (a character cut at its end) tells nothing.
+    constexpr size_t kStart = 32;
+    if (mDataBuffer.size() <= kStart) return true;
+    const std::vector<uint8_t> start(mDataBuffer.begin(), mDataBuffer.begin() + kStart);
+    const auto text = URLResponseEncoding::decode(start, mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr);
+    return !text || text->size() < 6 || text->starts_with("oauth");
+}
+
 void OAuthAPIRequestLoader::interpretOAuthReply() {
+    if (!mayBeTokenReply()) return;
     const auto& text = responseString();
     if (!text || text->size() <= 5 || !text->starts_with("oauth")) return;
     auto parameters = URLRequestParameter::parameterDictionaryFromString(*text);

@@ -4,7 +4,9 @@
 // replies ("oauth_token=...&oauth_token_secret=...") update the shared credential store and are
 // announced by notifications (OAuthNotifications.h). Main thread only.
 //
-// A reply body longer than kMaxReplyBytes fails the load with ResponseTooLarge.
+// A reply body longer than kMaxReplyBytes fails the load with ResponseTooLarge: the server's replies
+// (lists come a page at a time) are far smaller, and what a reply costs once read (its tree of
+// elements may take six times its bytes) stays within tens of megabytes.
 
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ namespace gw {
 
 class OAuthAPIRequestLoader : public Object, public GWCallbackable, private URLConnectionDelegate {
 public:
-    static constexpr size_t kMaxReplyBytes = 32u << 20;
+    static constexpr size_t kMaxReplyBytes = 8u << 20;
 
     // A loader of `request` (retained; not null).
     explicit OAuthAPIRequestLoader(Ref<OAuthURLRequest> request);
@@ -74,6 +76,8 @@ private:
     void connectionDidFail(URLConnection&, const URLError& error) override;
 
     bool checkCredentials() const;
+    // False when the reply's text surely does not start "oauth" (no token reply).
+    bool mayBeTokenReply() const;
     OAuthURLResponse& response();
     void releaseConnection();
 

@@ -49,7 +49,7 @@ Ref<Label> labelRow(View* root, double& y, double width, const std::string& capt
 // none.
 std::optional<std::string> firstValueNamed(const GWXmlElement* element, const std::string& name) {
     if (!element) return std::nullopt;
-    if (element->getName() == name) return element->getValue();
+    if (element->getName() == name) return std::string(element->getValue());
     for (const GWPointer<GWXmlElement>& child : element->getChildren())
         if (std::optional<std::string> found = firstValueNamed(child.get(), name)) return found;
     return std::nullopt;

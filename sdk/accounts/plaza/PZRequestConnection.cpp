@@ -28,6 +28,9 @@ struct PZRequest::Listener : URLConnectionDelegate {
 
     void connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& response) override {
         request.mResponseText.clear();
+        // Room for the largest reply taken, in address space only: memory is taken as the reply fills
+        // it, where a buffer doubling as it grew took up to twice the reply.
+        request.mResponseText.reserve(kMaxReplyBytes);
         if (request.mDelegate && response) request.mDelegate->requestDidReceiveResponse(request, *response);
     }
     void connectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override {

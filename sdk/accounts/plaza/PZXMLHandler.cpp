@@ -1,6 +1,7 @@
 #include "sdk/accounts/plaza/PZXMLHandler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "sdk/kernel/xml/XMLParser.h"
@@ -28,6 +29,14 @@ int readReply(unsigned char* buf, int wanted, int* got, void* data) {
 
 PZXMLHandler& handlerOf(void* data) { return *static_cast<PZXMLHandler*>(data); }
 
+// What an element's value and its place in its parent take, counted against the reply's bound: a
+// value, an entry while its parent is read and again in its parent's block, and room the lists of
+// children grow into. Texts and names up to kShortText bytes stand in their value or key.
+constexpr size_t kElementBytes = 96;
+constexpr size_t kShortText = 14;
+// A text child of a list becomes a dictionary of one entry: its block besides.
+constexpr size_t kWrappedTextBytes = 128;
+
 bool isBlank(const std::string& s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
@@ -38,6 +47,9 @@ bool isBlank(const std::string& s) {
 
 bool PZXMLHandler::parse(std::string_view bytes) {
     *this = PZXMLHandler();
+    mValueBudget = bytes.size() > (SIZE_MAX - kValueBytesAllowance) / kValueBytesPerReplyByte
+                       ? SIZE_MAX
+                       : kValueBytesPerReplyByte * bytes.size() + kValueBytesAllowance;
     Parser parser;
     if (!parser.p) {
         mParseError = "out of memory";
@@ -60,11 +72,11 @@ bool PZXMLHandler::parse(std::string_view bytes) {
     };
     parser.p->endElementHandler = [](void* d, const char*, const char*, const char*) -> int {
         handlerOf(d).endElement();
-        return XML_OK;
+        return handlerOf(d).parseError() ? XML_ABORT : XML_OK;
     };
     parser.p->charactersHandler = [](void* d, const char* text, int length) -> int {
         handlerOf(d).characters(text, length);
-        return XML_OK;
+        return handlerOf(d).parseError() ? XML_ABORT : XML_OK;
     };
     // Replies have no business declaring a document type: its entities are not ours to expand.
     parser.p->startDTDHandler = [](void* d, const char*, const char*, const char*) -> int {
@@ -84,10 +96,18 @@ bool PZXMLHandler::parse(std::string_view bytes) {
         mRootObject = Value();
         mRootName.clear();
         mStack.clear();
-        mNameStack.clear();
+        mItems.clear();
+        mMembers.clear();
         return false;
     }
     return true;
+}
+
+bool PZXMLHandler::charge(size_t bytes) {
+    mValueBytes += bytes;
+    if (mValueBytes <= mValueBudget) return true;
+    fail("the reply's values need more than " + std::to_string(kValueBytesPerReplyByte) + " times its bytes");
+    return false;
 }
 
 void PZXMLHandler::fail(std::string why) {
@@ -104,30 +124,52 @@ void PZXMLHandler::startElement(const char* name, const char** attributes) {
     bool isList = false;
     for (const char** a = attributes; a && a[0] && a[1]; a += 2)
         if (std::strcmp(a[0], "list") == 0 && std::strcmp(a[1], "true") == 0) isList = true;
-    mStack.push_back(isList ? Value(Value::Array{}) : Value());
-    mNameStack.emplace_back(name);
+    Open open;
+    open.name = name;
+    // Its value, its entry in its parent (kept while the parent is open, then in the parent's block)
+    // and a name too long to stand in the entry.
+    if (!charge(kElementBytes + (open.name.size() > kShortText ? open.name.size() : 0))) return;
+    open.isList = isList;
+    open.firstChild = isList ? mItems.size() : mMembers.size();
+    mStack.push_back(std::move(open));
 }
 
 void PZXMLHandler::endElement() {
     if (mParseError || mStack.empty()) return;
     flushCharacters();
-    Value value = std::move(mStack.back());
-    std::string name = std::move(mNameStack.back());
+    if (mParseError) return;
+    Open& open = mStack.back();
+    Value value;
+    if (open.isList) {
+        value = Value::arrayFromElements(mItems.data() + open.firstChild, mItems.data() + mItems.size());
+        mItems.resize(open.firstChild);
+    } else if (open.hasChildren) {
+        // Of children of one name, the last stands.
+        value = Value::dictFromEntries(mMembers.data() + open.firstChild, mMembers.data() + mMembers.size());
+        mMembers.resize(open.firstChild);
+    } else {
+        value = std::move(open.text);
+    }
+    std::string name = std::move(open.name);
     mStack.pop_back();
-    mNameStack.pop_back();
     if (mStack.empty()) {
         mRootObject = std::move(value);
         mRootName = std::move(name);
         return;
     }
-    Value& parent = mStack.back();
-    if (parent.isArray()) {
-        parent.append(std::move(value));
+    Open& parent = mStack.back();
+    // A parent that so far held text (mixed content) turns into a dictionary or list of its children:
+    // they are what a reply carries, the stray text is not.
+    parent.hasChildren = true;
+    parent.text = Value();
+    if (parent.isList) {
+        if (value.isString()) {
+            if (!charge(kWrappedTextBytes)) return;
+            value = Value::dict({{name, std::move(value)}});
+        }
+        mItems.push_back(std::move(value));
     } else {
-        // A parent that so far held text (mixed content) turns into a dictionary: its children are
-        // what a reply carries, the stray text is not.
-        if (!parent.isDictionary()) parent = Value(Value::Dictionary{});
-        parent.set(std::move(name), std::move(value));
+        mMembers.emplace_back(std::move(name), std::move(value));
     }
 }
 
@@ -142,12 +184,10 @@ void PZXMLHandler::flushCharacters() {
     mChars.clear();
     if (isBlank(text) || mStack.empty()) return;
     // Text beside child elements (mixed content) is not part of a reply's shape: the children stay.
-    if (mStack.back().isDictionary() || mStack.back().isArray()) return;
-    bool parentIsList = mStack.size() >= 2 && mStack[mStack.size() - 2].isArray();
-    if (parentIsList)
-        mStack.back() = Value::dict({{mNameStack.back(), Value(std::move(text))}});
-    else
-        mStack.back() = Value(std::move(text));
+    Open& open = mStack.back();
+    if (open.hasChildren || open.isList) return;
+    if (!charge(text.size() > kShortText ? text.size() : 0)) return;
+    open.text = Value(std::move(text));
 }
 
 }  // namespace gw

@@ -7,7 +7,11 @@
 //
 // Parses with the SDK's own XML parser (sdk/kernel/xml). Replies are outside input: nesting deeper
 // than kMaxDepth, document type declarations (and so entity declarations) and malformed XML are parse
-// errors, never crashes.
+// errors, never crashes. So is a reply whose values would take more than kValueBytesPerReplyByte
+// times its bytes and kValueBytesAllowance beside (an element of a few bytes becomes a value and an
+// entry of tens): each element's value, entry and texts are counted as they are read. A dictionary's
+// children are gathered and made into it once, when it ends, so that many children cost time in
+// proportion to their number.
 
 #include <optional>
 #include <string>
@@ -21,6 +25,8 @@ namespace gw {
 class PZXMLHandler {
 public:
     static constexpr size_t kMaxDepth = 256;
+    static constexpr size_t kValueBytesPerReplyByte = 6;
+    static constexpr size_t kValueBytesAllowance = 64 * 1024;
 
     // Parses a whole reply. Answers false when it could not; parseError() then says why, and
     // rootObject() and rootName() are empty.
@@ -38,14 +44,28 @@ public:
     void fail(std::string why);
 
 private:
-    void flushCharacters();
+    // An element being read.
+    struct Open {
+        std::string name;
+        bool isList = false;
+        bool hasChildren = false;
+        size_t firstChild = 0;  // where its children begin in mItems (a list) or mMembers
+        Value text;             // its text while it has no children
+    };
 
-    std::vector<Value> mStack;            // values of the open elements, innermost last
-    std::vector<std::string> mNameStack;  // their names
+    void flushCharacters();
+    // Counts `bytes` more of values; false (and the parse failed) past the reply's bound.
+    bool charge(size_t bytes);
+
+    std::vector<Open> mStack;                         // the open elements, innermost last
+    std::vector<Value> mItems;                        // the children of open lists, in order
+    std::vector<Value::Dictionary::value_type> mMembers;  // the children of other open elements
     Value mRootObject;
     std::string mRootName;
     std::string mChars;                   // text since the last element boundary
     std::optional<std::string> mParseError;
+    size_t mValueBytes = 0;               // what the values read so far take
+    size_t mValueBudget = 0;              // what they may take
 };
 
 }  // namespace gw

@@ -92,7 +92,8 @@ Ref<GWPaginatedSeries> GWService::seriesFromReply(OAuthAPIRequestLoader& loader,
     } else {
         Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(body);
         if (!document->isWellFormed()) {
-            logf("%s: the reply (%zu bytes) is not well-formed XML; the request failed", what.c_str(), body.size());
+            logf("%s: the reply (%zu bytes) is not well-formed XML (%s); the request failed", what.c_str(), body.size(),
+                 document->parseError().c_str());
             return nullptr;
         }
         series = GWResource::resourcesFromXml(document.get(), map);

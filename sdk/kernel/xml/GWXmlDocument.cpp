@@ -1,25 +1,32 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/foundation/Log.h"
+#include "sdk/kernel/xml/GWXmlNames.h"
 #include "sdk/kernel/xml/XMLParser.h"
 
 namespace gw {
 namespace {
 
-// Up to this many attributes an element's are set in turn into their order; more are sorted at once.
-constexpr size_t kAttributesSetInTurn = 16;
+// Up to this many attributes of an element are listed on the stack; more in the thread's lists.
+constexpr size_t kAttributesOnStack = 16;
 
 // What the thread keeps from one document to the next: its parser, whose buffers have grown to the
 // largest tag and text read so far, and the list of an element's attribute names and values. A new
 // process's C heap hands large blocks freed at the end of a document back to the kernel (past 128 KiB
 // at the top of the heap), and a parser made for each reply took them and faulted them in again. The
 // parser is kept while it holds up to kKeptParserBytes; one that a document grew past that is freed.
+// The lists keep the room of the largest tag read (at most the parser's limit of attributes a tag).
 constexpr size_t kKeptParserBytes = 4 * 1024 * 1024;
-constexpr size_t kKeptAttributeNames = 65536;
 struct DocumentScratch {
     LPXMLPARSER parser = nullptr;
     bool parserLent = false;
@@ -66,39 +73,47 @@ int readReply(unsigned char* buf, int wanted, int* got, void* data) {
     return n < static_cast<size_t>(wanted) ? 1 : 0;
 }
 
+// Stops the parse when the tree has outgrown its bound.
+int checkBudget(GWXmlDocument* document) {
+    if (!document->overBudget()) return XML_OK;
+    document->stopBuilding("the reply's tree needs more than " + std::to_string(GWXmlDocument::kTreeBytesPerReplyByte) +
+                           " times its bytes");
+    return XML_ABORT;
+}
+
 int onStartElement(void* user, const char*, const char*, const char* qName, LPXMLVECTOR atts) {
     auto* document = static_cast<GWXmlDocument*>(user);
-    auto* element = new GWXmlElement(qName);
-    if (atts->length > 0) {
-        auto attributes = std::make_unique<GWXmlElement::Attributes>();
-        const auto count = static_cast<size_t>(atts->length);
-        if (count <= kAttributesSetInTurn) {
-            attributes->reserve(count);
+    GWXmlElement* element = nullptr;  // held by nobody until the tree takes it
+    try {
+        element = new GWXmlElement(qName);
+        if (atts->length > 0) {
+            const auto count = static_cast<size_t>(atts->length);
+            // Room only: each view is made in it below (filling it first would cost more than the rest).
+            alignas(std::string_view) unsigned char few[2 * kAttributesOnStack * sizeof(std::string_view)];
+            auto* names = reinterpret_cast<std::string_view*>(few);
+            std::string_view* values = names + kAttributesOnStack;
+            if (count > kAttributesOnStack) {
+                tDocumentScratch.names.resize(count);
+                tDocumentScratch.values.resize(count);
+                names = tDocumentScratch.names.data();
+                values = tDocumentScratch.values.data();
+            }
             for (size_t i = 0; i < count; ++i) {
                 auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, static_cast<int>(i)));
-                attributes->set(a->qname, a->value);
+                new (&names[i]) std::string_view(a->qname);
+                new (&values[i]) std::string_view(a->value, static_cast<size_t>(a->valueLength));
             }
-        } else {
-            // Many: set one by one into their order, they would move about count² / 4 times.
-            std::vector<std::string_view>& names = tDocumentScratch.names;
-            std::vector<std::string_view>& values = tDocumentScratch.values;
-            names.resize(count);
-            values.resize(count);
-            for (size_t i = 0; i < count; ++i) {
-                auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, static_cast<int>(i)));
-                names[i] = a->qname;
-                values[i] = std::string_view(a->value, static_cast<size_t>(a->valueLength));
-            }
-            attributes->assign(names.data(), values.data(), count);
-            if (count > kKeptAttributeNames) {
-                std::vector<std::string_view>().swap(names);
-                std::vector<std::string_view>().swap(values);
-            }
+            GWXmlAttributes attributes;
+            attributes.assign(names, values, count);
+            element->setAttributes(std::move(attributes));
         }
-        element->setAttributes(std::move(attributes));
+        document->elementStarted(std::exchange(element, nullptr));  // taken, even when it throws
+    } catch (const std::exception&) {  // memory ran out
+        GWPointer<GWXmlElement> drop(element);
+        document->stopBuilding("out of memory");
+        return XML_ABORT;
     }
-    document->elementStarted(element);
-    return XML_OK;
+    return checkBudget(document);
 }
 
 int onEndElement(void* user, const char*, const char*, const char*) {
@@ -107,8 +122,14 @@ int onEndElement(void* user, const char*, const char*, const char*) {
 }
 
 int onCharacters(void* user, const char* chars, int length) {
-    static_cast<GWXmlDocument*>(user)->charactersRead(chars, static_cast<size_t>(length));
-    return XML_OK;
+    auto* document = static_cast<GWXmlDocument*>(user);
+    try {
+        document->charactersRead(chars, static_cast<size_t>(length));
+    } catch (const std::exception&) {  // memory ran out
+        document->stopBuilding("out of memory");
+        return XML_ABORT;
+    }
+    return checkBudget(document);
 }
 
 void onError(LPXMLPARSER) {}
@@ -132,7 +153,13 @@ Ref<GWXmlDocument> GWXmlDocument::xmlDocumentWithString(const std::string& text)
 GWXmlDocument::~GWXmlDocument() = default;
 
 void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
+    if (!bytes) length = 0;
+    mTreeBudget = length > (SIZE_MAX - kTreeBytesAllowance) / kTreeBytesPerReplyByte
+                      ? SIZE_MAX
+                      : kTreeBytesPerReplyByte * length + kTreeBytesAllowance;
     GWPointer<GWXmlElement> root(new GWXmlElement("root"));
+    mTreeBytes = root->heldBytes();
+    mNameBytesBefore = GWXmlNames::bytesMadeOnThisThread();
     mOpen.push_back({root.get(), false});
 
     if (LPXMLPARSER parser = tDocumentScratch.lend()) {
@@ -141,11 +168,22 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         parser->endElementHandler = onEndElement;
         parser->charactersHandler = onCharacters;
         parser->errorHandler = onError;
-        ReplyInput input{bytes, bytes ? length : 0};
+        ReplyInput input{bytes, length};
         // A failed parse keeps what was built before the fault.
         mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
+        // Only the building steps abort a parse, and they give their reason.
+        if (!mWellFormed && parser->ErrorCode == XMLERR_ABORTED)
+            logf("GWXmlDocument: a reply of %zu bytes was read only in part: %s", length, mParseError.c_str());
+        if (!mWellFormed && mParseError.empty()) {
+            mParseError = parser->ErrorString;
+            if (parser->ErrorLine > 0)
+                mParseError += " at line " + std::to_string(parser->ErrorLine) + ", column " + std::to_string(parser->ErrorColumn);
+        }
         tDocumentScratch.giveBack(parser);
+    } else {
+        mParseError = "out of memory";
     }
+    overBudget();  // the last names read count in treeBytes too
     // Elements left open by a failed parse keep the text read so far as their value, and stay on
     // the cursor's stack.
     for (const Open& open : mOpen) {
@@ -208,7 +246,7 @@ std::string GWXmlDocument::getElementValue(const char* path) const {
         element = child.get();
         component = next;
     }
-    return element->getValue();
+    return std::string(element->getValue());
 }
 
 std::string GWXmlDocument::getCurrentScopeShortName() const {
@@ -224,7 +262,18 @@ void GWXmlDocument::elementStarted(GWXmlElement* element) {
         GWPointer<GWXmlElement> drop(element);
         return;
     }
-    mOpen.back().element->addChild(element);
+    GWXmlElement* parent = mOpen.back().element;
+    // A first child brings its parent's room for the unread look-ups.
+    const size_t parentBefore = parent->getChildCount() == 0 ? parent->heldBytes() : 0;
+    try {
+        // Room first, so that the element is not in the tree without being entered.
+        if (mOpen.size() == mOpen.capacity()) mOpen.reserve(2 * mOpen.size() + 8);
+        if (!parent->addChild(element)) throw std::bad_alloc();
+    } catch (...) {
+        GWPointer<GWXmlElement> drop(element);  // an element nobody else holds goes
+        throw;
+    }
+    mTreeBytes += element->heldBytes() + (parentBefore ? parent->heldBytes() - parentBefore : 0);
     mOpen.push_back({element, false});
 }
 
@@ -238,7 +287,20 @@ void GWXmlDocument::charactersRead(const char* text, size_t length) {
     if (mOpen.empty()) return;
     Open& open = mOpen.back();
     open.textRead = true;
+    const size_t before = open.element->heldBytes();
     open.element->appendValue(text, length);
+    mTreeBytes += open.element->heldBytes() - before;
+}
+
+bool GWXmlDocument::overBudget() {
+    const size_t names = GWXmlNames::bytesMadeOnThisThread();
+    mTreeBytes += names - mNameBytesBefore;
+    mNameBytesBefore = names;
+    return mTreeBytes > mTreeBudget;
+}
+
+void GWXmlDocument::stopBuilding(std::string why) {
+    if (mParseError.empty()) mParseError = std::move(why);
 }
 
 }  // namespace gw

@@ -3,7 +3,13 @@
 // stack of active elements (the innermost last; an entry may be null, an empty scope), children
 // taken in document order and marked read, and look-ups by name. Built once, read once, thrown
 // away. A reply that is malformed or cut short keeps what was read before the fault, and
-// isWellFormed tells the caller so.
+// isWellFormed tells the caller so (parseError says why).
+//
+// A reply is outside input, and a tree costs more than the bytes it came from (an element of a few
+// bytes is a block of 48): the tree of a reply may hold at most kTreeBytesPerReplyByte times the
+// reply's bytes and kTreeBytesAllowance beside (each element's, text's and attribute list's memory
+// counted as it is made). A reply that would need more stops being read there, as a malformed one
+// does, with an error that says so.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +24,9 @@ namespace gw {
 
 class GWXmlDocument : public Object {
 public:
+    static constexpr size_t kTreeBytesPerReplyByte = 6;
+    static constexpr size_t kTreeBytesAllowance = 64 * 1024;
+
     // A new document holding the parse of `length` bytes at `bytes` (may be null when 0). The bytes
     // need only live during the call.
     static Ref<GWXmlDocument> xmlDocumentWithData(const uint8_t* bytes, size_t length);
@@ -64,9 +73,16 @@ public:
     // Whether the whole reply was one well-formed document; false for a reply that is empty,
     // malformed or cut short (whose tree holds only what was read before the fault).
     bool isWellFormed() const { return mWellFormed; }
+    // Why the reply was not read whole: the parser's message and where it stopped, or that the tree
+    // would have grown past its bound; "" for a well-formed reply.
+    const std::string& parseError() const { return mParseError; }
+    // The memory the tree took as it was built, with the copies of names new to the process (kept
+    // within the bound above).
+    size_t treeBytes() const { return mTreeBytes; }
     size_t scopeDepth() const { return mActiveElements.size(); }
 
-    // Building: appends `element` to the innermost element's children and enters it.
+    // Building: appends `element` to the innermost element's children and enters it. Throws
+    // std::bad_alloc when memory runs out (the element is then let go: freed when nobody holds it).
     void elementStarted(GWXmlElement* element);
     // Building: the innermost element ends (an element without text gets "") and is left.
     void elementEnded();
@@ -76,6 +92,11 @@ public:
     // value at once. The parser hands a run of text over in one piece, references and all, so most
     // values are written once. An element the parse left open keeps the text read so far.
     void charactersRead(const char* text, size_t length);
+    // Building: whether the tree has outgrown the bound of the reply being read (counting the names
+    // it brought since the last look).
+    bool overBudget();
+    // Building: the parse stops for `why`, which becomes the parse error (the first reason stands).
+    void stopBuilding(std::string why);
 
 private:
     // An element the parse has started and not yet ended; the tree holds it, so the stack needs no
@@ -88,6 +109,10 @@ private:
     GWPointer<GWXmlElement> mDocumentRoot;
     std::vector<GWPointer<GWXmlElement>> mActiveElements;
     bool mWellFormed = false;  // set by the parse
+    std::string mParseError;
+    size_t mTreeBytes = 0;     // what the elements made so far and their new names hold
+    size_t mNameBytesBefore = 0;  // GWXmlNames::bytesMadeOnThisThread when last counted
+    size_t mTreeBudget = 0;    // what they may hold, for the reply being read
 };
 
 }  // namespace gw

@@ -9,4 +9,6 @@ void* GWXmlElementPool::allocate(size_t size) { return BlockPool::allocate(size)
 
 void GWXmlElementPool::deallocate(void* block, size_t size) noexcept { BlockPool::deallocate(block, size); }
 
+static_assert(GWXmlElementPool::kLargestPooledBlock == BlockPool::kLargestBlock, "the pool's size classes");
+
 }  // namespace gw

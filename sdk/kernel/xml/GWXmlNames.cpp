@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace gw {
@@ -77,6 +78,39 @@ ThreadNames& threadNames() {
     return *names;
 }
 
+// Names held by count: each copy with the number of its holders. The copies stay put (the map's nodes
+// never move), so a holder keeps a pointer to the key.
+struct CountedNames {
+    std::mutex lock;
+    std::unordered_map<std::string, size_t, NameHash, NameEqual> names;
+};
+
+CountedNames& countedNames() {
+    static auto* counted = new CountedNames();  // never destroyed: elements may outlive static destruction
+    return *counted;
+}
+
+thread_local size_t tNameBytesMade = 0;
+
+// What a kept copy of `name` takes: the table's node (key, count or nothing, its hash, the link), the
+// text past what a string holds within itself, and a bucket.
+size_t copyBytes(std::string_view name) noexcept {
+    constexpr size_t kNode = 64, kBucket = 8;
+    return kNode + kBucket + (name.size() >= sizeof(std::string) / 2 ? (name.size() + 1 + 8 + 15) / 16 * 16 : 0);
+}
+
+GWXmlNames::Held holdCounted(std::string_view name) {
+    CountedNames& counted = countedNames();
+    std::lock_guard<std::mutex> hold(counted.lock);
+    auto it = counted.names.find(name);
+    if (it == counted.names.end()) {
+        it = counted.names.emplace(std::string(name), 0).first;
+        tNameBytesMade += copyBytes(name);
+    }
+    ++it->second;
+    return {&it->first, true};
+}
+
 }  // namespace
 
 namespace {
@@ -90,10 +124,12 @@ const std::string* internHashed(std::string_view name, uint64_t hash) {
     {
         std::lock_guard<std::mutex> hold(shared.lock);
         auto it = shared.names.find(name);
-        if (it != shared.names.end())
+        if (it != shared.names.end()) {
             kept = &*it;
-        else if (shared.names.size() < GWXmlNames::kMostNames)
+        } else if (shared.names.size() < GWXmlNames::kMostNames) {
             kept = &*shared.names.emplace(name).first;
+            tNameBytesMade += copyBytes(name);
+        }
     }
     if (kept) cache.add(kept, hash);
     return kept;
@@ -101,19 +137,34 @@ const std::string* internHashed(std::string_view name, uint64_t hash) {
 
 }  // namespace
 
-const std::string* GWXmlNames::intern(std::string_view name) {
-    if (name.size() > kLongestName) return nullptr;
-    return internHashed(name, hashName(name));
+GWXmlNames::Held GWXmlNames::hold(std::string_view name) {
+    if (name.size() <= kLongestName)
+        if (const std::string* kept = internHashed(name, hashName(name))) return {kept, false};
+    return holdCounted(name);
 }
 
-const std::string* GWXmlNames::intern(const char* name) {
+GWXmlNames::Held GWXmlNames::hold(const char* name) {
     uint64_t h = kHashSeed;
     size_t length = 0;
     for (; name[length]; ++length) {
-        if (length == kLongestName) return nullptr;
+        if (length == kLongestName) return holdCounted(std::string_view(name));
         h = hashStep(h, static_cast<unsigned char>(name[length]));
     }
-    return internHashed(std::string_view(name, length), hashFinish(h));
+    const std::string_view view(name, length);
+    if (const std::string* kept = internHashed(view, hashFinish(h))) return {kept, false};
+    return holdCounted(view);
 }
+
+void GWXmlNames::release(const std::string* held) noexcept {
+    CountedNames& counted = countedNames();
+    std::lock_guard<std::mutex> hold(counted.lock);
+    auto it = counted.names.find(std::string_view(*held));
+    if (it == counted.names.end() || --it->second != 0) return;
+    counted.names.erase(it);
+    // The buckets a reply of many names grew go with the last of them.
+    if (counted.names.empty()) counted.names = {};
+}
+
+size_t GWXmlNames::bytesMadeOnThisThread() noexcept { return tNameBytesMade; }
 
 }  // namespace gw

@@ -39,14 +39,14 @@ const char* const kMessages[] = {
     "I/O error",
     "Switch from encoding '%s' to '%s' is not supported",
     "Elements nested deeper than %d levels",
+    "More than %d attributes in one tag",
 };
 
-// Bytes asked of the input at a time. Large blocks keep the work done once a block (the callback,
-// decoding, moving what is left to the front of the buffer) small beside the text; text handed
-// over in pieces reads small ones, since a piece ends where the data read so far ends.
-constexpr int kBlockSize = 16384, kSplitBlockSize = 512;
-// Consumed bytes kept before the read position until they are dropped (and the rest moved down).
-constexpr int kKeepConsumed = 16384;
+// Bytes asked of the input at a time.
+constexpr int kBlockSize = 512;
+// Consumed bytes kept before the read position until they are dropped (and the rest moved down):
+// the buffer stays near the size of the longest text run or tag.
+constexpr int kKeepConsumed = 1000;
 
 void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end, int* line, int* column,
                 int* pendingCR) {
@@ -142,7 +142,7 @@ int resetParser(LPXMLPARSER parser) {
     rt->textbuf.len = 0;
     rt->atttext.len = 0;
     // The reader's buffers stay from the last document: one parser reading many grows them once.
-    return BufferedIStream_Restart(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
+    return BufferedIStream_Restart(parser->reader, kBlockSize) == 0;
 }
 
 // The end of a parse: what must hold once the input is exhausted.
@@ -274,6 +274,7 @@ LPXMLPARSER XMLParser_Create(LPXMLPARSER* out) {
     parser->runtime = rt;
     parser->XMLFlags = XMLFLAG_NAMESPACES | XMLFLAG_RESERVED_4;
     parser->MaxDepth = XML_DEFAULT_MAX_DEPTH;
+    parser->MaxAttributes = XML_DEFAULT_MAX_ATTRIBUTES;
     if (out) *out = parser;
     return parser;
 }

@@ -56,7 +56,8 @@ enum {
     XMLERR_RECURSIVE_ENTITY = 22,
     XMLERR_IO = 23,
     XMLERR_ENCODING_SWITCH = 24,
-    XMLERR_TOO_DEEP = 25,  // more open elements than XMLPARSER::MaxDepth
+    XMLERR_TOO_DEEP = 25,             // more open elements than XMLPARSER::MaxDepth
+    XMLERR_TOO_MANY_ATTRIBUTES = 26,  // a start tag with more attributes than XMLPARSER::MaxAttributes
 };
 
 // What a content callback returns.
@@ -65,6 +66,10 @@ enum { XML_OK = 0, XML_ABORT = 1 };
 // The parser's default limit on open elements: deeper documents fail with XMLERR_TOO_DEEP, so
 // that neither the parser nor a tree built from its events grows without bound.
 constexpr int XML_DEFAULT_MAX_DEPTH = 1024;
+// The parser's default limit on the attributes of one start tag: more fail with
+// XMLERR_TOO_MANY_ATTRIBUTES. A tag's attributes are all held at once (about 130 bytes each with
+// the duplicate check, for as little as five bytes of input), so the limit bounds that memory.
+constexpr int XML_DEFAULT_MAX_ATTRIBUTES = 16384;
 
 // One attribute of a start tag, valid during the start-of-element callback only.
 struct XMLRUNTIMEATT {
@@ -105,6 +110,7 @@ struct XMLPARSER {
     char* DocumentElement;    // qualified name of the document element, null before the first start tag
     int XMLFlags;             // XMLFLAG_* bits
     int MaxDepth;             // most elements open at once (XML_DEFAULT_MAX_DEPTH)
+    int MaxAttributes;        // most attributes of one start tag (XML_DEFAULT_MAX_ATTRIBUTES)
     int ErrorCode;            // XMLERR_*, 0 while none
     char ErrorString[128];    // the formatted message, cut to fit
     int ErrorLine;            // where the error was found, from 1

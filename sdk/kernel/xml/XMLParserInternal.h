@@ -90,7 +90,8 @@ int failAt(LPXMLPARSER parser, int line, int column, int code, ...);
 int failReader(LPXMLPARSER parser, int status);
 // The line and column of buffer offset `offset` (at or after the counted position).
 void positionOf(LPXMLPARSER parser, int offset, int* line, int* column);
-// Counts lines up to the read position and drops consumed bytes from the buffer.
+// Once more than a thousand consumed bytes lie before the read position, counts lines up to it
+// and drops them from the buffer.
 void dropConsumed(LPXMLPARSER parser);
 // Runs a callback's result through the abort rule; 0 after recording XMLERR_ABORTED.
 int checkCallback(LPXMLPARSER parser, int result);

@@ -370,6 +370,8 @@ int parseStartTag(LPXMLPARSER parser) {
         const unsigned char* attName = p;
         p = scanName(p, limit);
         if (p == attName) return fail(parser, p, XMLERR_INVALID_NAME);
+        if (rt->atts->length >= parser->MaxAttributes)
+            return fail(parser, attName, XMLERR_TOO_MANY_ATTRIBUTES, parser->MaxAttributes);
 
         auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_AppendUnset(rt->atts));
         if (!a) return fail(parser, attName, XMLERR_MEMORY);

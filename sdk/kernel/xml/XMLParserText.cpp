@@ -183,7 +183,6 @@ int parseReference(LPXMLPARSER parser, int* offset, int limitOffset, int atEnd, 
 int parseText(LPXMLPARSER parser) {
     XMLRUNTIME* rt = parser->runtime;
     BUFFEREDISTREAM* r = parser->reader;
-    dropConsumed(parser);
 
     const bool inside = rt->tagstack->length > 0;
     int runStart = r->pos;  // first byte of the run
@@ -252,7 +251,10 @@ int parseText(LPXMLPARSER parser) {
                 switch (kTextClass[*p]) {
                     case TC_LT:
                         moveTo(r, off);
-                        return deliver(off);
+                        if (!deliver(off)) return 0;
+                        // After a run, what lies before it goes once it outgrows what is kept.
+                        dropConsumed(parser);
+                        return 1;
                     case TC_CR:
                         if (p + 1 >= end && !rt->atEnd) break;  // must see whether a line feed follows
                         if (!flushTo(off) || !XMLStringbuf_AppendCh(&rt->textbuf, '\n'))

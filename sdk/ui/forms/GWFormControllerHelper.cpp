@@ -18,7 +18,7 @@ std::string attribute(const GWXmlElement& element, const char* name) {
     const GWXmlElement::Attributes* attributes = element.getAttributes();
     if (!attributes) return {};
     auto it = attributes->find(name);
-    return it == attributes->end() ? std::string() : it->second;
+    return it == attributes->end() ? std::string() : std::string(it->second);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ std::string GWFormControllerHelper::errorMessageFromReply(const std::vector<uint
         std::string reason = attribute(*element, "reason");
         // An error without field and reason carries its text as the element's value.
         if (field.empty() && reason.empty()) {
-            if (!element->getValue().empty()) message += element->getValue() + "\n";
+            if (!element->getValue().empty()) message.append(element->getValue()).append("\n");
             continue;
         }
         // The server escapes the reason's markup once more inside the attribute.

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URLConnection.h"
@@ -285,6 +286,87 @@ TEST_F(URLConnectionTest, SynchronousRequestReturnsBodyAndHeaderAndBoundsTheBody
 
     EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, &response, &error, 3));
     EXPECT_EQ(error.code, URLError::ResponseTooLarge);
+}
+
+// A compressed body is decoded a piece at a time as the delegate takes it: a body that grows a
+// thousand times reaches the delegate in pieces of at most 256 KiB, so a delegate that stops at its
+// bound has held no more. A body in a coding that is not read, or cut short, fails the connection; the
+// synchronous form decodes alike and refuses the body as it passes its bound.
+TEST_F(URLConnectionTest, CodedBodiesAreDecodedAPieceAtATime) {
+    auto gzipped = [](const std::string& text) {
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&z, text.size()), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    };
+    auto serve = [&](const std::string& path, std::string body, const std::string& coding) {
+        auto bytes = std::make_shared<const std::string>(std::move(body));
+        server.on(path, [bytes, coding](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", coding);
+            res.set_content_provider(bytes->size(), "text/plain", [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(bytes->data() + offset, length);
+            });
+        });
+    };
+    const std::string text = "a reply of some length, said again and again. ";
+    std::string honest;
+    while (honest.size() < 200000) honest += text;
+    serve("/honest", gzipped(honest), "gzip");
+    serve("/bomb", gzipped(std::string(64u << 20, ' ')), "gzip");  // 64 MiB from about 64 KiB
+    serve("/whole", gzipped(honest), "gzip");
+    serve("/cut", gzipped(honest).substr(0, gzipped(honest).size() / 2), "gzip");
+    serve("/twice", gzipped(gzipped(honest)), "gzip, gzip");
+    serve("/brotli", "not read", "br");
+
+    URLRequest request;
+    request.url = server.baseUrl() + "honest";
+    EXPECT_EQ(run(request)->body, honest);
+
+    struct Bounded : Recorder {
+        size_t largest = 0;
+        void connectionDidReceiveData(URLConnection& c, const uint8_t* b, size_t n) override {
+            largest = std::max(largest, n);
+            Recorder::connectionDidReceiveData(c, b, n);
+            if (body.size() > (1u << 20)) {
+                c.cancel();
+                done = true;
+            }
+        }
+    };
+    auto bounded = make<Bounded>();
+    request.url = server.baseUrl() + "bomb";
+    auto connection = URLConnection::create(request, bounded.get(), bounded.get());
+    ASSERT_TRUE(loop().runUntil([&] { return bounded->done; }, test::kRealTimeBound));
+    EXPECT_LE(bounded->largest, 256u * 1024);
+    EXPECT_LE(bounded->body.size(), (1u << 20) + 256 * 1024);
+
+    for (const char* path : {"cut", "twice", "brotli"}) {
+        request.url = server.baseUrl() + path;
+        auto rec = run(request);
+        ASSERT_TRUE(rec->error) << path;
+        EXPECT_EQ(rec->error->code, URLError::BadServerResponse) << path;
+    }
+
+    URLError error;
+    request.url = server.baseUrl() + "honest";
+    auto body = URLConnection::sendSynchronousRequest(request, nullptr, &error);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(std::string(body->begin(), body->end()), honest);
+    request.url = server.baseUrl() + "bomb";
+    EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, nullptr, &error, 1u << 20));
+    EXPECT_EQ(error.code, URLError::ResponseTooLarge);
+    request.url = server.baseUrl() + "cut";
+    EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, nullptr, &error));
+    EXPECT_EQ(error.code, URLError::BadServerResponse);
+    request.url = server.baseUrl() + "whole";
+    EXPECT_TRUE(URLConnection::sendSynchronousRequest(request, nullptr, &error)) << error.message;
 }
 
 }  // namespace

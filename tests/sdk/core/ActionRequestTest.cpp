@@ -254,7 +254,11 @@ TEST_F(ActionRequestTest, BadRepliesFailCleanly) {
     server.on("/huge.xml", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(OAuthAPIRequestLoader::kMaxReplyBytes + 1, ' '), "application/xml");
     });
-    for (const char* path : {"truncated.xml", "garbage.xml", "html.xml", "huge.xml"}) {
+    // Within the byte bound, but a tree of far more than its bytes.
+    std::string bloated = "<resources>";
+    while (bloated.size() < 512 * 1024) bloated += "<a/>";
+    server.reply("/bloated.xml", 200, bloated + "</resources>");
+    for (const char* path : {"truncated.xml", "garbage.xml", "html.xml", "huge.xml", "bloated.xml"}) {
         SCOPED_TRACE(path);
         caller->failures.clear();
         ASSERT_TRUE(get(path));

@@ -135,6 +135,21 @@ TEST_F(HttpRequestTest, UndecodableCloudDataIsAFailure) {
     EXPECT_EQ(rec->failures.size(), 1u);
 }
 
+// A reply past the bound fails as any failed request does, and is not kept; one at the bound arrives.
+TEST_F(HttpRequestTest, RepliesPastTheBoundFail) {
+    server.reply("/whole", 200, std::string(GWHttpRequest::kMaxBodyBytes, 'w'));
+    server.reply("/past", 200, std::string(GWHttpRequest::kMaxBodyBytes + 1, 'p'));
+    GWPointer<CountingObserver> observer(new CountingObserver);
+    GWPointer<GWHttpService> service(new GWHttpService(server.baseUrl(), false));
+    auto past = service->startRequest("past", "GET", {}, observer.get());
+    ASSERT_TRUE(waitFor([&] { return observer->failed == 1; }));
+    EXPECT_TRUE(past->data().empty());
+    service->startRequest("whole", "GET", {}, observer.get());
+    ASSERT_TRUE(waitFor([&] { return observer->finished.size() == 1; }));
+    EXPECT_EQ(observer->finished[0].size(), GWHttpRequest::kMaxBodyBytes);
+    EXPECT_EQ(observer->failed, 1);
+}
+
 TEST_F(HttpRequestTest, CancelAllRequestsSilencesRepliesAlreadyUnderWay) {
     server.hold("/slow");
     server.reply("/fast", 200, "ok");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "sdk/accounts/plaza/PZXMLHandler.h"
 
 namespace gw {
@@ -68,6 +73,36 @@ TEST(PZXMLHandler, BadRepliesAreErrorsNotCrashes) {
         EXPECT_TRUE(handler.rootObject().isNull());
         EXPECT_EQ(handler.rootName(), "");
     }
+}
+
+// A reply whose values would take more than six times its bytes is refused, saying so; an element of
+// many children under names in no order is read in time in proportion to them (set one by one into
+// their order, 200,000 would move some ten billion entries).
+TEST(PZXMLHandler, ValuesAreBoundedByTheReplyAndManyChildrenCostTheirNumber) {
+    auto repeated = [](const std::string& head, const std::string& unit) {
+        std::string s = head;
+        while (s.size() < 400000) s += unit;
+        return s;
+    };
+    for (const std::string& bloated : {repeated("<r>", "<a/>") + "</r>", repeated("<r list='true'>", "<a>1</a>") + "</r>",
+                                       repeated("<r>", "x<a/>") + "</r>"}) {
+        PZXMLHandler handler;
+        EXPECT_FALSE(handler.parse(bloated));
+        EXPECT_EQ(handler.parseError().value_or(""), "the reply's values need more than 6 times its bytes");
+        EXPECT_TRUE(handler.rootObject().isNull());
+    }
+
+    std::vector<int> ids(200000);
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+    std::string many = "<r>";
+    for (int id : ids) many += "<k" + std::to_string(id) + ">value " + std::to_string(id) + "</k" + std::to_string(id) + ">";
+    many += "<k7>again</k7></r>";
+    PZXMLHandler handler;
+    ASSERT_TRUE(handler.parse(many)) << handler.parseError().value_or("");
+    EXPECT_EQ(handler.rootObject().size(), ids.size());
+    EXPECT_EQ(handler.rootObject().get("k123456"), Value("value 123456"));
+    EXPECT_EQ(handler.rootObject().get("k7"), Value("again"));
 }
 
 TEST(PZXMLHandler, ReusedHandlerStartsAfresh) {

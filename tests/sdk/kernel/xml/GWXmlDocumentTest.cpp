@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/kernel/xml/GWXmlNames.h"
 
 namespace gw {
 namespace {
@@ -344,7 +345,7 @@ TEST(GWXmlDocument, UnreadLookupsAgreeWithAPlainScan) {
                 if (!read[i] && (!name || model[i] == name)) return static_cast<int>(i);
             return -1;
         };
-        auto indexOf = [](const GWPointer<GWXmlElement>& e) { return e ? std::stoi(e->getValue()) : -1; };
+        auto indexOf = [](const GWPointer<GWXmlElement>& e) { return e ? std::stoi(std::string(e->getValue())) : -1; };
         for (int step = 0; step < 60; ++step) {
             const char* name = kNames[next(3)];
             switch (next(5)) {
@@ -389,8 +390,8 @@ TEST(GWXmlDocument, UnreadLookupsAgreeWithAPlainScan) {
 TEST(GWXmlDocument, TakingEveryChildOfALongListStaysLinear) {
     constexpr int kPairs = 100000;
     std::string text = "<r>";
-    text.reserve(static_cast<size_t>(kPairs) * 8 + 8);
-    for (int i = 0; i < kPairs; ++i) text += "<a/><b/>";
+    text.reserve(static_cast<size_t>(kPairs) * 18 + 8);
+    for (int i = 0; i < kPairs; ++i) text += "<a>1</a> <b>2</b>\n";
     auto doc = parse(text + "</r>");
     GWPointer<GWXmlElement> r = doc->documentRoot();
     ASSERT_TRUE(r);
@@ -407,12 +408,86 @@ TEST(GWXmlDocument, TakingEveryChildOfALongListStaysLinear) {
     EXPECT_FALSE(doc->readNextElement());
 }
 
+// An element's text reads back as it was appended, in any pieces, short enough to stand in the
+// element or not, before and after the element gained attributes and children.
+TEST(GWXmlDocument, TextsReadBackAsAppendedInAnyPieces) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 300; ++round) {
+        GWPointer<GWXmlElement> e(new GWXmlElement("t"));
+        std::string expected;
+        const int pieces = 1 + static_cast<int>(rng() % 6);
+        for (int i = 0; i < pieces; ++i) {
+            std::string piece(rng() % (rng() % 4 == 0 ? 600 : 12), 'a');
+            for (char& c : piece) c = static_cast<char>('a' + rng() % 26);
+            e->appendValue(piece.data(), piece.size());
+            expected += piece;
+            if (rng() % 5 == 0) e->addChild(new GWXmlElement("c"));
+            if (rng() % 5 == 0) e->setAttributes(GWXmlAttributes{{"k", piece}});
+            ASSERT_EQ(e->getValue(), expected) << "round " << round << ", piece " << i;
+        }
+        EXPECT_GE(e->heldBytes(), sizeof(GWXmlElement) + (expected.size() > 8 ? expected.size() : 0));
+    }
+}
+
+// A reply's tree holds at most six times the reply's bytes (and an allowance): a reply of elements of
+// a few bytes each stops being read there, as a malformed one does, saying why and keeping what was
+// read; honest replies, and hostile ones that cost less, are read whole within the same bound.
+TEST(GWXmlDocument, ATreeHoldsAtMostSixTimesItsReply) {
+    auto repeated = [](const std::string& head, const std::string& unit, const std::string& tail) {
+        std::string s = head;
+        while (s.size() < 400000) s += unit;
+        return s + tail;
+    };
+    std::string nest, distinct = "<r>", attributes = "<e";
+    for (int i = 0; i < 300; ++i) nest += "<d>";
+    for (int i = 0; i < 300; ++i) nest += "</d>";
+    for (int i = 0; distinct.size() < 400000; ++i) distinct += "<n" + std::to_string(i) + "/>";
+    for (int i = 0; i < 1000; ++i) attributes += " a" + std::to_string(i) + "=''";
+    struct Shape {
+        const char* name;
+        std::string text;
+        bool whole;
+    };
+    const Shape shapes[] = {
+        {"empty elements", repeated("<r>", "<a/>", "</r>"), false},
+        {"nests side by side", repeated("<r>", nest, "</r>"), false},
+        {"text between children", repeated("<r>", "x<b/>", "</r>"), false},
+        {"a name each", distinct + "</r>", false},
+        {"users", repeated("<resources>", "<user><id>100001</id><name>Player 100001</name><online>true</online></user>",
+                           "</resources>"), true},
+        {"scores", repeated("<scores>", "<s r='1234'><p>23</p><v>8638</v><t>a&lt;b</t><ok/></s>\n", "</scores>"), true},
+        {"ids", repeated("<r>", "<id>12345</id>", "</r>"), true},
+        {"long names", repeated("<r>", "<" + std::string(70, 'n') + "/>", "</r>"), true},
+        {"tags of many attributes", repeated("<r>", attributes + "/>", "</r>"), true},
+        {"one long text", repeated("<r><t>", "a line of text &amp; more\r\n", "</t></r>"), true},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto doc = parse(shape.text);
+        const size_t bound = GWXmlDocument::kTreeBytesPerReplyByte * shape.text.size() + GWXmlDocument::kTreeBytesAllowance;
+        EXPECT_EQ(doc->isWellFormed(), shape.whole);
+        // Checked after each element: at most the last one lies past the bound.
+        EXPECT_LE(doc->treeBytes(), bound + 256);
+        if (shape.whole) {
+            EXPECT_EQ(doc->parseError(), "");
+        } else {
+            EXPECT_EQ(doc->parseError(), "the reply's tree needs more than 6 times its bytes");
+            EXPECT_GT(doc->treeBytes(), bound);
+            ASSERT_TRUE(doc->documentRoot());
+            EXPECT_GT(doc->documentRoot()->getChildCount(), 0u);
+        }
+    }
+    // A malformed reply says why and where.
+    EXPECT_EQ(parse("<a>\n<b></c></a>")->parseError(), "Expected 'b', found 'c' at line 2, column 6");
+}
+
 // Names are shared between elements; a very long name or one past the shared table's limit is still
-// given back exactly.
-TEST(GWXmlDocument, EveryNameComesBackAsWritten) {
+// given back exactly. Those are held by count: the trees that hold one share it, and it goes with the
+// last of them, so a new reply makes it anew.
+TEST(GWXmlDocument, EveryNameComesBackAsWrittenAndCountedOnesGoWithTheirTrees) {
     const std::string longName(300, 'n');
     std::string text = "<r><" + longName + ">x</" + longName + ">";
-    for (int i = 0; i < 5000; ++i) text += "<name" + std::to_string(i) + "/>";
+    for (int i = 0; i < 5000; ++i) text += "<name" + std::to_string(i) + ">the value of a field</name" + std::to_string(i) + ">";
     auto doc = parse(text + "</r>");
     ASSERT_TRUE(doc->isWellFormed());
     GWPointer<GWXmlElement> r = doc->documentRoot();
@@ -423,6 +498,22 @@ TEST(GWXmlDocument, EveryNameComesBackAsWritten) {
         ++i;
     }
     EXPECT_EQ(r->getChildWithName(longName, false)->getValue(), "x");
+
+    std::string longNames = "<r>";
+    for (int i = 0; i < 100; ++i) longNames += "<" + longName + std::to_string(i) + ">v</" + longName + std::to_string(i) + ">";
+    longNames += "</r>";
+    auto madeBy = [&](Ref<GWXmlDocument>* kept) {
+        const size_t before = GWXmlNames::bytesMadeOnThisThread();
+        *kept = parse(longNames);
+        return GWXmlNames::bytesMadeOnThisThread() - before;
+    };
+    Ref<GWXmlDocument> first, second, third;
+    const size_t made = madeBy(&first);
+    EXPECT_GT(made, 100 * longName.size());
+    EXPECT_EQ(madeBy(&second), 0u);  // shared with the first tree
+    first = nullptr;
+    second = nullptr;
+    EXPECT_EQ(madeBy(&third), made);  // gone with both, made anew
 }
 
 }  // namespace

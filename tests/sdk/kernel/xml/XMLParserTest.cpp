@@ -121,6 +121,34 @@ TEST(XMLParser, SplitFlagHandsLongRunsOverInPieces) {
     EXPECT_EQ(total, 20000u);
 }
 
+// The input is asked for 512 bytes at a time, and what was consumed is dropped once past a thousand
+// bytes, so a long document of short constructs is read through a buffer the size of its longest one.
+TEST(XMLParser, InputComesInBlocksOf512AndTheBufferStaysNearTheLongestConstruct) {
+    struct Counted {
+        Source source;
+        std::vector<int> asked;
+    } counted;
+    counted.source.text = "<list>";
+    for (int i = 0; i < 20000; ++i) counted.source.text += "<item n='" + std::to_string(i) + "'>v</item>\n";
+    counted.source.text += "<long>" + std::string(3000, 'x') + "</long></list>";
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    ASSERT_NE(parser, nullptr);
+    const int ok = XMLParser_Parse(
+        parser,
+        [](unsigned char* buf, int wanted, int* got, void* data) {
+            auto* c = static_cast<Counted*>(data);
+            c->asked.push_back(wanted);
+            return readSource(buf, wanted, got, &c->source);
+        },
+        &counted, nullptr);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(counted.asked.size(), counted.source.text.size() / 512 + 1);
+    EXPECT_TRUE(std::all_of(counted.asked.begin(), counted.asked.end(), [](int n) { return n == 512; }));
+    // The 3,000-byte run, the bytes kept before it and a block.
+    EXPECT_LE(parser->reader->bufsize, 8192);
+    XMLParser_Free(parser);
+}
+
 TEST(XMLParser, CallbackAnsweringAbortStopsTheParse) {
     Parser p;
     p.calls.abortOn = 1;  // the text
@@ -207,6 +235,25 @@ TEST(XMLParser, NestingDeeperThanTheLimitFailsCleanly) {
     p->MaxDepth = 3;
     EXPECT_EQ(p.parse("<a><b><c><d/></c></b></a>"), 0);
     EXPECT_EQ(p->ErrorCode, XMLERR_TOO_DEEP);
+}
+
+TEST(XMLParser, AttributesBeyondTheLimitFailCleanly) {
+    auto tag = [](int count) {
+        std::string s = "<a";
+        for (int i = 0; i < count; ++i) s += " n" + std::to_string(i) + "=''";
+        return s + "/>";
+    };
+    Parser p;
+    EXPECT_EQ(p.parse(tag(XML_DEFAULT_MAX_ATTRIBUTES)), 1);
+    EXPECT_EQ(p.parse(tag(XML_DEFAULT_MAX_ATTRIBUTES + 1)), 0);
+    EXPECT_EQ(p->ErrorCode, XMLERR_TOO_MANY_ATTRIBUTES);
+    EXPECT_STREQ(p->ErrorString, "More than 16384 attributes in one tag");
+    EXPECT_EQ(p.calls.list, Strings{});
+    p->MaxAttributes = 2;
+    EXPECT_EQ(p.parse("<a x='1' y='2'><b x='1' y='2' z='3'/></a>"), 0);
+    EXPECT_EQ(p->ErrorCode, XMLERR_TOO_MANY_ATTRIBUTES);
+    EXPECT_EQ(p->ErrorColumn, 31);
+    EXPECT_EQ(p.calls.list, Strings{"start a x=1 y=2"});
 }
 
 TEST(XMLParser, InputFailureIsAnIoError) {
