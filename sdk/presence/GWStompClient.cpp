@@ -142,6 +142,8 @@ void GWStompClient::onSocketDidReadData(GWAsyncSocket&, const std::vector<uint8_
     }
     if (*missing > 0) {
         // The NUL that ended this read lies inside the body: read the rest of it and the real NUL.
+        // Ending the frame at the first NUL would cut such a body short and read its rest as a frame
+        // of its own: the message would arrive corrupted, and its tail could pass for a command.
         pendingFrame_ = data;
         socket_->readDataToLength(*missing, -1, kBodyReadTag);
         return;
