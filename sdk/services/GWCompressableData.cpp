@@ -33,6 +33,8 @@ void appendU32LE(GWCompressableData::Bytes& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
+// Whether zlib's length types hold `length`: a longer buffer would be cut short silently by the
+// conversion, compressing or expanding only part of it.
 bool fitsZlib(size_t length) { return length <= std::numeric_limits<uLong>::max() && length <= UINT32_MAX; }
 
 }  // namespace
@@ -134,7 +136,7 @@ bool GWCompressableData::uncompress() {
 }
 
 std::optional<GWCompressableData::Bytes> GWCompressableData::legacyCompressedData(const Bytes& plain) {
-    if (plain.empty() || !fitsZlib(plain.size()) || plain.size() > kMaxUncompressedSize) return std::nullopt;
+    if (plain.empty() || !fitsZlib(plain.size())) return std::nullopt;
     uLongf compressedLength = std::max<uLong>(compressBound(static_cast<uLong>(plain.size())),
                                               static_cast<uLong>(2 * plain.size() + 128));
     Bytes compressed(compressedLength);
@@ -158,7 +160,9 @@ std::optional<GWCompressableData::Bytes> GWCompressableData::legacyUncompressedD
     while (!finished) {
         if (produced == out.size()) {
             if (out.size() >= kMaxUncompressedSize) break;
-            // Grows geometrically so a long stream does not copy its output over and over.
+            // Grows by the input length, or doubles when that is more: a few bytes from the server
+            // that expand to megabytes would otherwise copy the output once per few bytes produced,
+            // quadratic work that freezes the main thread.
             size_t grown = std::max(out.size() + stream.size(), out.size() * 2);
             out.resize(std::min(grown, kMaxUncompressedSize));
         }
