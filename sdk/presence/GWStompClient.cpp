@@ -179,6 +179,9 @@ void GWStompClient::dispatch(const GWStompFrame& frame) {
 
 void GWStompClient::onSocketDidConnectToHost(GWAsyncSocket& socket, const std::string&, uint16_t) {
     secured_ = false;
+    // The server's certificate is checked (against the trusted certificates, for the host's name)
+    // rather than any certificate accepted: accepting any, a machine between the player and the server
+    // could pose as the server and take the player's access token from the CONNECT frame.
     TlsSettings tls = tls_;
     if (tls.peerName.empty()) tls.peerName = host_;
     socket.startTLS(tls);

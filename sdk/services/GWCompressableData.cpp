@@ -79,7 +79,8 @@ std::optional<GWCompressableData> GWCompressableData::dataWithSerializedData(con
         return data;
     }
     if (serialized.size() < kHeaderSize) return std::nullopt;
-    // A length of 0 would turn the stream itself into "plain" data; no writer produces it.
+    // A length of 0 would hand the compressed stream to the game as if it were the plain data
+    // (corrupted data); no writer produces it.
     uint32_t length = readU32LE(serialized.data() + sizeof(kMagic));
     if (length == 0) return std::nullopt;
     data.mUncompressedSize = length;
@@ -111,6 +112,8 @@ void GWCompressableData::compress() {
 
 std::optional<GWCompressableData::Bytes> GWCompressableData::uncompressedData() const {
     if (mUncompressedSize == 0) return mData;
+    // The claimed length is the blob's word, from the server or a file: beyond the bound, or beyond
+    // what the stream could expand to, it would have the reader allocate gigabytes for a few bytes.
     if (mUncompressedSize > kMaxUncompressedSize ||
         mUncompressedSize > static_cast<uint64_t>(mData.size()) * kMaxDeflateRatio + 64) {
         return std::nullopt;
@@ -120,7 +123,8 @@ std::optional<GWCompressableData::Bytes> GWCompressableData::uncompressedData() 
     uLongf plainLength = mUncompressedSize;
     uLong streamLength = static_cast<uLong>(mData.size());
     int result = ::uncompress2(plain.data(), &plainLength, mData.data(), &streamLength);
-    // Exactly the claimed length from exactly the stored stream: anything else is a damaged blob.
+    // Exactly the claimed length from exactly the stored stream: anything else is a damaged blob, and
+    // handing out what was read of it would give the game corrupted data as if it were whole.
     if (result != Z_OK || plainLength != mUncompressedSize || streamLength != mData.size()) {
         return std::nullopt;
     }

@@ -263,6 +263,9 @@ void GWHighScoreService::onBlobUploadFailed(Object* response) {
 void GWHighScoreService::sendPendingBlobUploads(const std::string& userId) {
     GWHighScoreService* service = sharedInstance();
     if (!service || !GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return;
+    // Each recorded attachment asks the server for a new upload grant: the grant of the failed upload
+    // came with the score's reply and is not stored, so without a new one the attachment of a score
+    // the server already holds would never be uploaded (the player's attachment lost).
     for (const GWPendingBlobUpload& upload : GWHighScoreServicePrivate::getPendingUploads(userId)) {
         Ref<GWHighScore> score = make<GWHighScore>();
         score->setResourceId(upload.highScoreId);

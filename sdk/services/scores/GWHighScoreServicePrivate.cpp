@@ -221,8 +221,9 @@ void GWHighScoreServicePrivate::buildScoreToKeepQuery(bool descending) {
 }
 
 void GWHighScoreServicePrivate::buildDeleteScoresQuery(bool descending) {
-    // Rows still waiting for the server are kept until they are sent, so that a board keeping every
-    // score loses none of those played offline; they are pruned once settled.
+    // Rows still waiting for the server are kept until they are sent; they are pruned once settled.
+    // Pruned while waiting, a score played offline that falls outside the ten kept would be deleted
+    // before it ever reached the server: the player's score would be lost.
     std::string sql = "DELETE FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND "
                       "server_sync_at IS NOT NULL AND score ";
     sql += descending ? "<" : ">";

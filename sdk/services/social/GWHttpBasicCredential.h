@@ -31,7 +31,6 @@ public:
     void setRememberToken(bool v) { mRememberToken = v; }
     bool verified() const { return mVerified; }
     void setVerified(bool v) { mVerified = v; }
-    // "1" or "0".
     // The reply's texts: a flag read through GWResourceFieldCodec, written "1" or "0".
     void setRememberTokenAsString(const std::string& text);
     std::string getRememberTokenAsString() const { return mRememberToken ? "1" : "0"; }
