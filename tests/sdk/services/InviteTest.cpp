@@ -140,6 +140,10 @@ TEST_F(InviteTest, ANewPlayerFindsAnInvitationAndIgnoresIt) {
     EXPECT_EQ(received[0]->senderUser()->name(), "Wes Carrington");
     EXPECT_EQ(received[0]->state(), "unviewed");  // not seen before this listing
     EXPECT_EQ(received[0]->userMessage(), "Fancy a game? I play the horde.");
+    // Written back, the invitation carries its sender as a nested user.
+    const std::string xml = received[0]->toResourceArrayXml();
+    EXPECT_NE(xml.find("<sender>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("Wes Carrington"), std::string::npos) << xml;
 
     GWInviteService::ignoreInvite(*received[0]->resourceId(), caller->success(), caller->failure());
     waitForCalls(2);
