@@ -106,7 +106,7 @@ public:
         return GameweaveHooks::isShowingErrorScreenInNavController(nav);
     }
     void findUsersForLocalDevice(const GWDelegate& success, const GWDelegate& failure) override {
-        GWUserService::findUsersForLocalDevice(success, failure);
+        GWUserService::findUsersForLocalDeviceOnSuccess(success, failure);
     }
 };
 

@@ -139,6 +139,11 @@ public:
     void destroyHttpService(GWPointer<GWHttpService>& httpService) override {
         GameweaveImages::destroyHttpService(httpService);
     }
+    Ref<ViewController> loadController(const std::string& name) override { return GWControllerLoader::load(name, nullptr); }
+    bool performSelectorOnController(ViewController& page, const std::string& selector) override {
+        auto* loadable = dynamic_cast<GWLoadableController*>(&page);
+        return loadable && loadable->performSetter(selector, Value());
+    }
     void adjustLocalGamerscore(int delta) override {
         Ref<GWUser> user = GameweaveUserOptions::localUser();
         if (!user) return;

@@ -13,7 +13,11 @@
 #include <limits>
 #include <utility>
 
+#include <cstdlib>
+#include <mutex>
+
 #include "platform/foundation/Log.h"
+#include "sdk/presence/GWAsyncSocketException.h"
 #include "sdk/presence/GWAsyncSpecialPacket.h"
 
 namespace gw {
@@ -42,7 +46,24 @@ void fill(NetError* out, NetError value) {
     if (out) *out = std::move(value);
 }
 
+// Listening on a named address resolves the name under one lock for the process, as the sockets
+// have always done; the resolver itself is safe on any thread.
+std::mutex& asyncSocketResolverLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
+
+void GWAsyncSocket::assertionFailed(const std::string& text) {
+    logLine(text);
+    std::abort();
+}
+
+int GWAsyncSocket::getCFSocket() const {
+    if (stream_) return stream_->nativeHandle();
+    return listen4_ >= 0 ? listen4_ : listen6_;
+}
 
 GWAsyncSocket::GWAsyncSocket(GWAsyncSocketDelegate* delegate, long userData)
     : delegate_(delegate), userData_(userData) {
@@ -94,7 +115,7 @@ bool GWAsyncSocket::connectToAddress(const SocketAddress& address, NetError* err
 }
 
 bool GWAsyncSocket::connectToAddress(const SocketAddress& address, double timeout, NetError* error) {
-    if (refuseMisuse("connect", error)) return false;
+    raiseOnMisuse("connect");
     if (!address.isIPv4() && !address.isIPv6()) {
         fill(error, socketError(kCFSocketError));
         return false;
@@ -104,23 +125,16 @@ bool GWAsyncSocket::connectToAddress(const SocketAddress& address, double timeou
     }, timeout, error);
 }
 
-bool GWAsyncSocket::refuseMisuse(const char* verb, NetError* error) const {
-    if (!delegate_) {
-        fill(error, NetError{kMisuseDomain, 0,
-                             std::string("Attempting to ") + verb + " without a delegate. Set a delegate first."});
-        return true;
-    }
-    if (stream_ || listen4_ >= 0 || listen6_ >= 0) {
-        fill(error, NetError{kMisuseDomain, 0,
-                             std::string("Attempting to ") + verb +
-                                 " while connected or accepting connections. Disconnect first."});
-        return true;
-    }
-    return false;
+void GWAsyncSocket::raiseOnMisuse(const char* verb) const {
+    if (!delegate_)
+        throw GWAsyncSocketException(std::string("Attempting to ") + verb + " without a delegate. Set a delegate first.");
+    if (stream_ || listen4_ >= 0 || listen6_ >= 0)
+        throw GWAsyncSocketException(std::string("Attempting to ") + verb +
+                                     " while connected or accepting connections. Disconnect first.");
 }
 
 bool GWAsyncSocket::startConnecting(const std::function<bool(TcpStream&)>& open, double timeout, NetError* error) {
-    if (refuseMisuse("connect", error)) return false;
+    raiseOnMisuse("connect");
     Ref<GWAsyncSocket> keep(this);
     runLoop_ = &RunLoop::current();
     stream_ = make<TcpStream>(*runLoop_);
@@ -130,7 +144,9 @@ bool GWAsyncSocket::startConnecting(const std::function<bool(TcpStream&)>& open,
         return false;
     }
     if (!stream_ || !open(*stream_)) {
-        fill(error, posixError(EINVAL));
+        logf("GWAsyncSocket %p couldn't open read stream,", static_cast<void*>(this));
+        // The stream's error; a stream refuses to open without one only for an empty host name.
+        fill(error, stream_ && stream_->error() ? *stream_->error() : posixError(EINVAL));
         close(false);
         return false;
     }
@@ -146,7 +162,7 @@ bool GWAsyncSocket::startConnecting(const std::function<bool(TcpStream&)>& open,
 bool GWAsyncSocket::acceptOnPort(uint16_t port, NetError* error) { return acceptOnAddress("", port, error); }
 
 bool GWAsyncSocket::acceptOnAddress(const std::string& address, uint16_t port, NetError* error) {
-    if (refuseMisuse("accept", error)) return false;
+    raiseOnMisuse("accept");
     std::optional<SocketAddress> v4, v6;
     auto make4 = [port](uint32_t host) {
         SocketAddress a;
@@ -181,7 +197,11 @@ bool GWAsyncSocket::acceptOnAddress(const std::string& address, uint16_t port, N
         addrinfo* list = nullptr;
         char service[8];
         std::snprintf(service, sizeof service, "%hu", port);
-        int rc = ::getaddrinfo(address.c_str(), service, &hints, &list);
+        int rc;
+        {
+            std::lock_guard<std::mutex> resolving(asyncSocketResolverLock());
+            rc = ::getaddrinfo(address.c_str(), service, &hints, &list);
+        }
         if (rc != 0) {
             fill(error, resolverError(rc));
             return false;
@@ -226,13 +246,14 @@ bool GWAsyncSocket::listenOn(const SocketAddress& address, int& fd, RunLoop::Sou
     int one = 1;
     if (fd >= 0) {
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        // IPv6 only: on Linux an IPv6 socket takes the IPv4 addresses of its port too, so the IPv4
+        // socket bound first would make this bind fail with the port in use.
         if (address.isIPv6()) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
     }
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
-        NetError failure = socketError(kCFSocketError);
-        failure.description += std::string(": ") + std::strerror(errno);
-        fill(error, failure);
+        logf("GWAsyncSocket %p couldn't listen on port %u: %s", static_cast<void*>(this), address.port(), std::strerror(errno));
+        fill(error, socketError(kCFSocketError));
         return false;
     }
     source = addListenSource(fd);
@@ -247,6 +268,8 @@ RunLoop::SourceId GWAsyncSocket::addListenSource(int fd) {
 }
 
 void GWAsyncSocket::doAccept(int listenFd) {
+    if (listenFd != listen4_ && listenFd != listen6_)
+        assertionFailed("Invalid parameter not satisfying: (sock == theSocket4) || (sock == theSocket6)");
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     Ref<GWAsyncSocket> accepted = make<GWAsyncSocket>(delegate_, userData_);
@@ -283,6 +306,8 @@ void GWAsyncSocket::takeAcceptedConnection(int fd) {
 
 void GWAsyncSocket::onStreamEvent(TcpStream::Event event) {
     Ref<GWAsyncSocket> keep(this);
+    // A closed stream reports nothing more: an event without one is a broken invariant.
+    if (!stream_) assertionFailed("Invalid parameter not satisfying: theReadStream != NULL");
     switch (event) {
         case TcpStream::Event::OpenCompleted:
             flags_ |= kReadStreamOpen | kWriteStreamOpen;
@@ -321,9 +346,9 @@ void GWAsyncSocket::doStreamOpen() {
         return;
     }
     // A presence connection sits idle for long stretches; keep-alive finds a dead peer. IPv4 only,
-    // as the socket has always done it.
+    // as the socket has always done it: an IPv6 connection keeps the system's default.
     if (address->isIPv4()) stream_->enableKeepAlive(30);
-    if (delegate_) delegate_->onSocketDidConnectToHost(*this, address->host(), address->port());
+    if (delegate_) delegate_->onSocketDidConnectToHost(*this, hostText(*address), address->port());
     if (!stream_) return;
     if (connectTimer_) {
         connectTimer_->invalidate();
@@ -371,6 +396,10 @@ void GWAsyncSocket::scheduleDequeueRead() {
 
 void GWAsyncSocket::maybeDequeueRead() {
     flags_ &= ~kDequeueReadScheduled;
+    // Both dequeues wait for the open connection (the open step runs them): the platform's stream can
+    // start TLS only once it stands, so a TLS request taken up sooner, as the presence client's right
+    // after connecting is, would fail and leave the connection unsecured. A queued packet's time-out
+    // therefore counts from the open connection.
     if (currentRead_ || !stream_ || !(flags_ & kReadStreamOpen)) return;
     if (!readQueue_.empty()) {
         currentRead_ = readQueue_.front();
@@ -408,6 +437,7 @@ void GWAsyncSocket::deliverBufferedReads() {
 
 size_t GWAsyncSocket::readLengthForTerm() const {
     const GWAsyncReadPacket& p = *asRead(currentRead_);
+    if (!p.term) assertionFailed("Searching for term in data when there is no term.");
     const std::vector<uint8_t>& term = *p.term;
     size_t room = std::numeric_limits<size_t>::max();
     if (p.maxLength > 0) room = static_cast<size_t>(p.maxLength) > p.bytesDone ? p.maxLength - p.bytesDone : 0;
@@ -498,6 +528,7 @@ void GWAsyncSocket::doBytesAvailable() {
 }
 
 void GWAsyncSocket::completeCurrentRead() {
+    if (!currentRead_) assertionFailed("Trying to complete current read when there is no current read.");
     Ref<Object> keepPacket = currentRead_;
     GWAsyncReadPacket* p = asRead(currentRead_);
     if (!p) return;
@@ -508,6 +539,7 @@ void GWAsyncSocket::completeCurrentRead() {
 }
 
 void GWAsyncSocket::endCurrentRead() {
+    if (!currentRead_) assertionFailed("Trying to end current read when there is no current read.");
     if (readTimer_) {
         readTimer_->invalidate();
         readTimer_.reset();
@@ -596,6 +628,7 @@ void GWAsyncSocket::doSendBytes() {
 }
 
 void GWAsyncSocket::completeCurrentWrite() {
+    if (!currentWrite_) assertionFailed("Trying to complete current write when there is no current write.");
     Ref<Object> keepPacket = currentWrite_;
     GWAsyncWritePacket* p = asWrite(currentWrite_);
     if (!p) return;
@@ -604,6 +637,7 @@ void GWAsyncSocket::completeCurrentWrite() {
 }
 
 void GWAsyncSocket::endCurrentWrite() {
+    if (!currentWrite_) assertionFailed("Trying to complete current write when there is no current write.");
     if (writeTimer_) {
         writeTimer_->invalidate();
         writeTimer_.reset();
@@ -638,8 +672,9 @@ void GWAsyncSocket::startTLS(const TlsSettings& settings) {
 }
 
 void GWAsyncSocket::maybeStartTLS() {
+    if (flags_ & kStartingTLS) assertionFailed("Trying to start TLS after TLS has already been started");
     GWAsyncSpecialPacket* special = asSpecial(currentRead_);
-    if (!special || currentWrite_ != currentRead_ || (flags_ & kStartingTLS)) return;
+    if (!special || currentWrite_ != currentRead_) return;
     flags_ |= kStartingTLS;
     // Bytes that arrived before the handshake were never protected; they must not pass for bytes
     // that were.
@@ -744,7 +779,7 @@ void GWAsyncSocket::closeWithError(std::optional<NetError> error) {
             partialReadBuffer_.insert(partialReadBuffer_.begin(), p->buffer.begin(),
                                       p->buffer.begin() + static_cast<std::ptrdiff_t>(p->bytesDone));
         }
-        endCurrentRead();
+        if (currentRead_) endCurrentRead();
         readQueue_.clear();
         writeQueue_.clear();
         if (delegate_) delegate_->onSocketWillDisconnectWithError(*this, error ? &*error : nullptr);
@@ -753,8 +788,8 @@ void GWAsyncSocket::closeWithError(std::optional<NetError> error) {
 }
 
 void GWAsyncSocket::close(bool notify) {
-    endCurrentRead();
-    endCurrentWrite();
+    if (currentRead_) endCurrentRead();
+    if (currentWrite_) endCurrentWrite();
     readQueue_.clear();
     writeQueue_.clear();
     if (runLoop_) runLoop_->cancelPerforms(this);
@@ -809,10 +844,8 @@ void GWAsyncSocket::startWriteTimer(double seconds) {
 const std::vector<std::string>& GWAsyncSocket::runLoopModes() const { return runLoopModes_; }
 
 bool GWAsyncSocket::setRunLoopModes(const std::vector<std::string>& modes) {
-    if (runLoop_ && runLoop_ != &RunLoop::current()) {
-        logf("setRunLoopModes must be called from within the current RunLoop!");
-        return false;
-    }
+    if (runLoop_ && runLoop_ != &RunLoop::current())
+        assertionFailed("setRunLoopModes must be called from within the current RunLoop!");
     if (modes.empty()) return false;
     // The platform's loop runs in one mode only: every mode is that one, so nothing is rescheduled.
     runLoopModes_ = modes;
@@ -820,12 +853,12 @@ bool GWAsyncSocket::setRunLoopModes(const std::vector<std::string>& modes) {
 }
 
 bool GWAsyncSocket::moveToRunLoop(RunLoop* loop) {
-    if (!runLoop_ || runLoop_ != &RunLoop::current()) {
-        logf("moveToRunLoop must be called from within the current RunLoop!");
-        return false;
-    }
+    if (runLoop_ && runLoop_ != &RunLoop::current())
+        assertionFailed("moveToRunLoop must be called from within the current RunLoop!");
     if (!loop) return false;
     if (loop == runLoop_) return true;
+    // An idle socket has nothing on any loop: the loop it connects from later is the one it works on.
+    if (!runLoop_) return true;
     RunLoop* from = runLoop_;
     // Deferred calls and timers are taken off the old loop; the timers keep what was left of them.
     from->cancelPerforms(this);
@@ -882,9 +915,15 @@ bool GWAsyncSocket::isConnected() const {
     return status == TcpStream::Status::Open || status == TcpStream::Status::Error;
 }
 
+std::string GWAsyncSocket::hostText(const SocketAddress& address) {
+    std::string text = address.host();
+    if (text.empty()) assertionFailed("Cannot convert address to string.");
+    return text;
+}
+
 std::string GWAsyncSocket::connectedHost() const {
     auto a = peer();
-    return a ? a->host() : std::string();
+    return a ? hostText(*a) : std::string();
 }
 
 uint16_t GWAsyncSocket::connectedPort() const {
@@ -894,7 +933,7 @@ uint16_t GWAsyncSocket::connectedPort() const {
 
 std::string GWAsyncSocket::localHost() const {
     auto a = local();
-    return a ? a->host() : std::string();
+    return a ? hostText(*a) : std::string();
 }
 
 uint16_t GWAsyncSocket::localPort() const {
@@ -917,10 +956,19 @@ std::string GWAsyncSocket::description() const {
     std::string text;
     std::snprintf(buf, sizeof buf, "<GWAsyncSocket %p", static_cast<const void*>(this));
     text += buf;
-    auto l = local();
+    // A listener on both families shows both addresses over the one port.
+    std::string localText = "nowhere";
+    SocketAddress l4, l6;
+    const bool has4 = !stream_ && listen4_ >= 0 && SocketAddress::ofLocal(listen4_, l4);
+    const bool has6 = !stream_ && listen6_ >= 0 && SocketAddress::ofLocal(listen6_, l6);
+    if (has4 && has6) {
+        localText = hostText(l4) + "/" + hostText(l6) + " " + std::to_string(l4.port());
+    } else if (auto l = local()) {
+        localText = hostText(*l) + " " + std::to_string(l->port());
+    }
     auto r = peer();
-    text += " local " + (l ? l->host() + " " + std::to_string(l->port()) : std::string("nowhere"));
-    text += " remote " + (r ? r->host() + " " + std::to_string(r->port()) : std::string("nowhere")) + " ";
+    text += " local " + localText;
+    text += " remote " + (r ? hostText(*r) + " " + std::to_string(r->port()) : std::string("nowhere")) + " ";
     std::snprintf(buf, sizeof buf, "has queued %zu reads %zu writes, ", readQueue_.size(), writeQueue_.size());
     text += buf;
     if (GWAsyncReadPacket* p = asRead(currentRead_)) {

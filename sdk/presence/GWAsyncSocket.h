@@ -6,6 +6,11 @@
 //
 // All operations must be called on the thread of the socket's run loop (the loop current when
 // connectToHost was called).
+//
+// Misuse is a programming error: connecting or accepting without a delegate or while connected or
+// accepting raises GWAsyncSocketException; the other broken invariants (no current packet where one
+// must be, a run-loop call from another loop, an address that cannot be printed) log their text and
+// stop the program, as an assertion does.
 
 #include <cstdint>
 #include <deque>
@@ -37,8 +42,6 @@ public:
         kWriteTimeoutError = 5,
     };
     static constexpr const char* kErrorDomain = "GWAsyncSocketErrorDomain";
-    // Domain of the refusals of misuse (no delegate, connecting twice).
-    static constexpr const char* kMisuseDomain = "GWAsyncSocketException";
 
     // `delegate` is not retained: its owner clears it (setDelegate(nullptr)) before it goes away.
     explicit GWAsyncSocket(GWAsyncSocketDelegate* delegate = nullptr, long userData = 0);
@@ -55,19 +58,26 @@ public:
     bool canSafelySetDelegate() const;
     // Turns reading ahead to a terminator in pieces of 256 bytes on (it is on from creation).
     void enablePreBuffering();
-    // The stream under the socket; null until connect and after close.
-    TcpStream* stream() const { return stream_.get(); }
+    // The native socket: the connection's descriptor, else the IPv4 listening one, else the IPv6 one;
+    // -1 while idle.
+    int getCFSocket() const;
+    // The platform's stream under the socket, null until connect and after close. One TCP stream
+    // carries both directions, so both answer the same one.
+    TcpStream* getCFReadStream() const { return stream_.get(); }
+    TcpStream* getCFWriteStream() const { return stream_.get(); }
 
     // The run loop the socket works on; null while idle.
     RunLoop* runLoop() const { return runLoop_; }
     // The run-loop modes of the socket's sources, timers and deferred calls. The platform's loop has
     // one mode, so every list means it; initially {kDefaultRunLoopMode}. An empty list is refused.
+    // Called on the socket's own loop (or while idle).
     static constexpr const char* kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
     const std::vector<std::string>& runLoopModes() const;
     bool setRunLoopModes(const std::vector<std::string>& modes);
     // Moves the socket, with its queued packets, timers (with the time they had left) and stream, to
     // `loop`; from its next pass on everything happens there, and the calling thread leaves the socket
-    // alone. Called on the socket's own loop (else refused). Null is refused; the same loop is a yes.
+    // alone. Called on the socket's own loop (or while idle, when there is nothing to move). Null is
+    // refused; the same loop is a yes.
     bool moveToRunLoop(RunLoop* loop);
 
     // Terminators for readDataToData.
@@ -79,9 +89,10 @@ public:
     // Connecting -------------------------------------------------------------------------------------
     // Starts connecting to `host` (name or numeric) and `port`, attached to the current thread's run
     // loop. A `timeout` of 0 or more closes the socket with code 2 when the connection does not stand
-    // by then. Answers false and fills `error` (may be null) when the connection cannot start: no
-    // delegate, already connected, or cancelled by onSocketWillConnect. Failures after that (look-up,
-    // refusal) arrive as onSocketWillDisconnectWithError.
+    // by then. Answers false and fills `error` (may be null) when the connection cannot start:
+    // cancelled by onSocketWillConnect, or a stream that cannot open. Failures after that (look-up,
+    // refusal) arrive as onSocketWillDisconnectWithError. Raises GWAsyncSocketException without a
+    // delegate or while connected or accepting.
     bool connectToHost(const std::string& host, uint16_t port, NetError* error);
     bool connectToHost(const std::string& host, uint16_t port, double timeout, NetError* error);
 
@@ -93,7 +104,8 @@ public:
     // `address`: empty for all, "localhost" or "loopback" for 127.0.0.1 and ::1, else a name or
     // numeric address whose first IPv4 and first IPv6 address are used. Each accepted connection
     // becomes a new socket with this delegate (onSocketDidAcceptNewSocket). Answers false and fills
-    // `error` (may be null) when the socket cannot listen.
+    // `error` (may be null) when the socket cannot listen. Raises GWAsyncSocketException without a
+    // delegate or while connected or accepting.
     bool acceptOnPort(uint16_t port, NetError* error);
     bool acceptOnAddress(const std::string& address, uint16_t port, NetError* error);
 
@@ -156,7 +168,8 @@ private:
     };
 
     bool startConnecting(const std::function<bool(TcpStream&)>& open, double timeout, NetError* error);
-    bool refuseMisuse(const char* verb, NetError* error) const;
+    void raiseOnMisuse(const char* verb) const;
+    [[noreturn]] static void assertionFailed(const std::string& text);
     bool listenOn(const SocketAddress& address, int& fd, RunLoop::SourceId& source, NetError* error);
     RunLoop::SourceId addListenSource(int fd);
     void startConnectTimer(double seconds);
@@ -192,6 +205,8 @@ private:
     void close(bool notify);
     NetError socketError(long code) const;
     std::optional<SocketAddress> peer() const;
+    // The numeric text of `address`; an address that has none is a broken invariant.
+    static std::string hostText(const SocketAddress& address);
     std::optional<SocketAddress> local() const;
 
     Ref<TcpStream> stream_;                       // retained; one stream carries both directions

@@ -14,6 +14,7 @@
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWPoller.h"
+#include "sdk/kernel/URLAdditions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresencePipeBody.h"
@@ -26,7 +27,8 @@ namespace {
 void log(const std::string& text) { logLine("GW[Presence]: " + text); }
 
 // A STOMP body as the client hands it over ends in the frame's NUL and a line break; the content is
-// what comes before them. NULs inside are removed: the server's text never holds one.
+// what comes before them. NULs inside are removed: the server's text never holds one. The line break
+// goes too: kept, it would end every piped reply with a byte the server never sent.
 std::string frameContent(std::string body) {
     if (!body.empty() && body.back() == '\n') body.pop_back();
     if (!body.empty() && body.back() == '\0') body.pop_back();
@@ -107,6 +109,31 @@ Ref<GWPresenceService::PresenceThread> GWPresenceService::presenceThread() const
     return mPresenceThread;
 }
 
+void GWPresenceService::setPresenceThread(Ref<PresenceThread> thread) {
+    std::lock_guard lock(mStateMutex);
+    mPresenceThread = std::move(thread);
+}
+
+Ref<GWStompClient> GWPresenceService::stompClient() const {
+    std::lock_guard lock(mStateMutex);
+    return mStompClient;
+}
+
+void GWPresenceService::setStompClient(Ref<GWStompClient> client) {
+    std::lock_guard lock(mStateMutex);
+    mStompClient = std::move(client);
+}
+
+std::map<std::string, GWPresenceService::PipedRequest> GWPresenceService::httpRequests() const {
+    std::lock_guard lock(mRequestsMutex);
+    return mHttpRequests;
+}
+
+void GWPresenceService::setHttpRequests(std::map<std::string, PipedRequest> requests) {
+    std::lock_guard lock(mRequestsMutex);
+    mHttpRequests = std::move(requests);
+}
+
 bool GWPresenceService::hasPresenceThread() const { return presenceThread() != nullptr; }
 
 size_t GWPresenceService::pendingHttpRequestCount() const {
@@ -130,11 +157,6 @@ void GWPresenceService::connect() {
     log("Connection attempt number " + std::to_string(mRetriesAttempted));
     ConnectionInputs inputs{host.presenceHost(), host.presencePort(), host.localUserId(), host.accessToken(),
                             host.presenceTls(), presenceQueue()};
-    if (inputs.host.empty()) {
-        // A run that names no presence server has nowhere to connect to: no thread, no retries.
-        log("No presence server named, not connecting");
-        return;
-    }
     if (inputs.queue.empty()) {
         log("Requesting new presence queue");
         requestPresenceQueue();
@@ -150,10 +172,7 @@ void GWPresenceService::connect() {
     log("Spawning presence thread...");
     mPresenceActive = true;
     auto thread = make<PresenceThread>();
-    {
-        std::lock_guard lock(mStateMutex);
-        mPresenceThread = thread;
-    }
+    setPresenceThread(thread);
     Ref<GWPresenceService> keep(this);
     // The previous thread has done its work (it is no longer recorded): collect it.
     if (mThreadHandle.joinable()) mThreadHandle.join();
@@ -175,9 +194,15 @@ void GWPresenceService::disconnect() {
     mPresenceActive = false;
     if (Ref<PresenceThread> thread = presenceThread()) {
         thread->cancelled = true;
-        // Wakes the thread's loop so that it sees the cancellation and ends.
-        thread->post([] { RunLoop::current().stop(); });
+        Ref<GWPresenceService> keep(this);
+        thread->post([keep] { keep->_pingThread(); });
     }
+}
+
+void GWPresenceService::_pingThread() {
+    // The presence thread's loop runs until it is stopped (not until its next event): stopping it is
+    // what wakes it to see the cancellation.
+    RunLoop::current().stop();
 }
 
 void GWPresenceService::reconnect() {
@@ -211,13 +236,16 @@ void GWPresenceService::presenceMain(Ref<PresenceThread> thread, ConnectionInput
     log("Presence thread started");
     RunLoop& loop = RunLoop::current();
     thread->attach(&loop);
-    mStompClient = make<GWStompClient>(inputs.host, inputs.port, inputs.login, inputs.passcode, this, true, inputs.tls);
+    // Without a host the client cannot start its connection (logged): the thread then waits, with
+    // nothing to wake it, until disconnect.
+    setStompClient(make<GWStompClient>(inputs.host, inputs.port, inputs.login, inputs.passcode, this, true, inputs.tls));
     // Subscribing needs the queue as it was when the thread started.
     mSubscribedQueue = inputs.queue;
     while (mPresenceActive && !thread->cancelled) loop.run();
 
     log("Disconnecting stomp client");
-    Ref<GWStompClient> client = std::move(mStompClient);
+    Ref<GWStompClient> client = stompClient();
+    setStompClient(nullptr);
     client->setDelegate(nullptr);
     client->disconnect();
     client.reset();
@@ -271,7 +299,7 @@ void GWPresenceService::stompClientMessageReceived(GWStompClient& client, const 
             // The reply reaches its delegate on the main thread, where the delegate lives (called from
             // here it would race with the main thread's use of it).
             performOnMain([entry = std::move(entry), status, content = std::move(content)] {
-                auto response = make<GWPresenceHTTPResponse>(entry.request.url, status);
+                auto response = make<GWPresenceHTTPResponse>(status);
                 URLConnection& connection = *entry.connection;
                 entry.delegate->connectionDidReceiveResponse(connection, response);
                 entry.delegate->connectionDidReceiveData(connection, reinterpret_cast<const uint8_t*>(content.data()), content.size());
@@ -306,6 +334,9 @@ void GWPresenceService::discoverResource(GWResource& resource) {
         if (!GWPresenceHost::current().showForumPostInDashboard(resource))
             banner = GWNotificationData::dataWithText("New message from " + post->presenceAuthorName(), 8, 8);
     } else if (auto* player = dynamic_cast<GWPresencePlayer*>(&resource)) {
+        // Every pushed player, online or not, is passed on as the SDK's friend-presence notification:
+        // nothing else posts it, and the friends and who's-playing pages reload on it, so without it
+        // an open list would go on showing a friend's old online state.
         GWPresenceHost::current().playerPresenceChanged(resource);
         if (player->presenceIsOnline()) banner = GWNotificationData::dataWithText(player->presenceName() + " is online", 8, 6);
     }
@@ -353,8 +384,11 @@ void GWPresenceService::sendPipedRequest(const std::string& key) {
         if (takePipedRequest(key, &entry)) performOnMain([connection = entry.connection] { connection->start(); });
         return;
     }
-    bool sent = mStompClient && mStompClient->pipeHttpRequest(key, request.method, "application/x-www-form-urlencoded",
-                                                               request.url, presencePipeBodyText(request.body));
+    std::optional<URL> url = URL::parse(request.url);
+    Ref<GWStompClient> client = stompClient();
+    bool sent = client && url &&
+                client->pipeHttpRequest(key, request.method, "application/x-www-form-urlencoded", absoluteNormalizedString(*url),
+                                        presencePipeBodyText(request.body));
     if (!sent) {
         PipedRequest entry;
         if (takePipedRequest(key, &entry)) failPipedRequest(std::move(entry), "the request cannot travel through the presence connection");

@@ -13,12 +13,15 @@
 //
 // Retries: a lost connection or a failed queue request connects again 15 s later, a connect while the
 // old thread winds down 5 s later. At most 32 attempts are made in the service's life. An ERROR frame
-// ends presence until the next connect from a caller; so does a host that names no presence server
-// (the attempt is counted, no thread starts). The service reports no errors to callers.
+// ends presence until the next connect from a caller. With a host that names no presence server the
+// thread's client cannot start (logged) and the thread waits for disconnect. The service reports no
+// errors to callers.
 //
 // Piped requests: each gets exactly one ending on the main thread: its reply (response, data, finish)
-// or, when the connection closes or the request cannot be sent, connectionDidFail. A request with a
-// "Content-Type" header is not piped but started as an ordinary connection.
+// or, when the connection closes or the request cannot be sent, connectionDidFail. Ending them so
+// mends a hang: a request whose reply can no longer come would otherwise keep its caller waiting
+// for ever, its failure never reported. A request with a "Content-Type" header is not piped but
+// started as an ordinary connection.
 
 #include <atomic>
 #include <cstdint>
@@ -43,8 +46,7 @@ class GWResource;
 // The status of a piped reply: the server's status, and nothing else of a response.
 class GWPresenceHTTPResponse : public HTTPURLResponse {
 public:
-    GWPresenceHTTPResponse(std::string url, int secretSauceStatusCode)
-        : HTTPURLResponse(std::move(url), secretSauceStatusCode, {}) {}
+    explicit GWPresenceHTTPResponse(int secretSauceStatusCode) : HTTPURLResponse({}, secretSauceStatusCode, {}) {}
     int secretSauceStatusCode() const { return statusCode(); }
 };
 
@@ -75,10 +77,32 @@ public:
     bool httpPipeAvailable() const { return mHttpPipeAvailable; }
     void setHttpPipeAvailable(bool available) { mHttpPipeAvailable = available; }
     int retriesAttempted() const { return mRetriesAttempted; }
+
+    // The presence thread as the main thread sees it (cancelled when it should end; posting to it
+    // stays safe once it has gone); null when there is none.
+    class PresenceThread;
+    Ref<PresenceThread> presenceThread() const;
+    void setPresenceThread(Ref<PresenceThread> thread);
     // Whether a presence thread exists (running, or winding down after disconnect).
     bool hasPresenceThread() const;
+    // The STOMP client while the presence thread runs, else null. Used on the presence thread.
+    Ref<GWStompClient> stompClient() const;
+    void setStompClient(Ref<GWStompClient> client);
+    // One piped request waiting for its reply: the connection (retained, never started by the pipe;
+    // it keeps the delegate's owner), its request and its delegate.
+    struct PipedRequest {
+        Ref<URLConnection> connection;
+        URLRequest request;
+        URLConnectionDelegate* delegate = nullptr;
+    };
+    // The piped requests waiting for their reply, by request key (a copy, taken under the lock), and
+    // replacing them.
+    std::map<std::string, PipedRequest> httpRequests() const;
+    void setHttpRequests(std::map<std::string, PipedRequest> requests);
     // Piped requests waiting for their reply.
     size_t pendingHttpRequestCount() const;
+    // Wakes the presence thread's loop (posted to it by disconnect) so that it sees the cancellation.
+    void _pingThread();
 
     // GWHttpPipe: active, allowed by the server and subscribed.
     bool isHttpPipeEnabled() const override;
@@ -98,12 +122,6 @@ public:
     void _onQueueFailed(Object* loader);
 
 private:
-    class PresenceThread;
-    struct PipedRequest {
-        Ref<URLConnection> connection;  // retained, never started by the pipe; keeps the delegate's owner
-        URLRequest request;
-        URLConnectionDelegate* delegate = nullptr;
-    };
     struct ConnectionInputs {
         std::string host;
         uint16_t port = 0;
@@ -124,9 +142,8 @@ private:
     // Ends every piped request still waiting with a failure (main thread).
     void failPipedRequests(const std::string& reason);
     static void failPipedRequest(PipedRequest entry, const std::string& reason);
-    Ref<PresenceThread> presenceThread() const;
 
-    mutable std::mutex mStateMutex;  // guards mPresenceQueue and mPresenceThread
+    mutable std::mutex mStateMutex;  // guards mPresenceQueue, mPresenceThread and mStompClient
     std::string mPresenceQueue;
     Ref<PresenceThread> mPresenceThread;
     std::thread mThreadHandle;  // the last presence thread started; main thread only
@@ -136,7 +153,7 @@ private:
     std::atomic<bool> mPresenceActive{false};
     mutable std::mutex mRequestsMutex;
     std::map<std::string, PipedRequest> mHttpRequests;  // by request key
-    Ref<GWStompClient> mStompClient;                     // presence thread only
+    Ref<GWStompClient> mStompClient;                     // set and used on the presence thread
     std::string mSubscribedQueue;                        // presence thread only
 };
 

@@ -142,6 +142,8 @@ void GWStompClient::onSocketDidReadData(GWAsyncSocket&, const std::vector<uint8_
     }
     if (*missing > 0) {
         // The NUL that ended this read lies inside the body: read the rest of it and the real NUL.
+        // Ending the frame at the first NUL would cut such a body short and read its rest as a frame
+        // of its own: the message would arrive corrupted, and its tail could pass for a command.
         pendingFrame_ = data;
         socket_->readDataToLength(*missing, -1, kBodyReadTag);
         return;
@@ -177,6 +179,9 @@ void GWStompClient::dispatch(const GWStompFrame& frame) {
 
 void GWStompClient::onSocketDidConnectToHost(GWAsyncSocket& socket, const std::string&, uint16_t) {
     secured_ = false;
+    // The server's certificate is checked (against the trusted certificates, for the host's name)
+    // rather than any certificate accepted: accepting any, a machine between the player and the server
+    // could pose as the server and take the player's access token from the CONNECT frame.
     TlsSettings tls = tls_;
     if (tls.peerName.empty()) tls.peerName = host_;
     socket.startTLS(tls);

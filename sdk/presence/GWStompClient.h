@@ -22,6 +22,8 @@ class GWStompClient final : public Object, private GWAsyncSocketDelegate {
 public:
     static constexpr uint16_t kDefaultPort = 61613;
     // The longest frame accepted from the server; a longer one closes the connection with an error.
+    // Without a bound, a peer that never sends the NUL would have the read grow the client's memory
+    // without limit.
     static constexpr size_t kDefaultMaxFrameLength = 8 * 1024 * 1024;
     // Tags of the socket requests.
     static constexpr long kFrameReadTag = 0;

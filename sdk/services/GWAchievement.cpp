@@ -3,6 +3,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Picture.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievementService.h"
@@ -23,6 +24,16 @@ std::string achievementTextOf(const GWSqlQuery& row, const char* column) {
 }  // namespace
 
 void GWAchievement::setUnlockDateFromString(const std::string& text) { mUnlockDate = GWLeaderboard_Sync::parseReachedAt(text); }
+
+void GWAchievement::setGamerscoreFromString(const std::string& text) { mGamerscore = GWResourceFieldCodec<uint32_t>::fromText(text); }
+
+void GWAchievement::setIsSecretFromString(const std::string& text) { mIsSecret = GWResourceFieldCodec<bool>::fromText(text); }
+
+void GWAchievement::setIsUnlockedByComparedToUserFromString(const std::string& text) {
+    mIsUnlockedByComparedToUser = GWResourceFieldCodec<bool>::fromText(text);
+}
+
+void GWAchievement::setPositionFromString(const std::string& text) { mPosition = GWResourceFieldCodec<uint32_t>::fromText(text); }
 
 Ref<GWAchievement> GWAchievement::initWithLocalSQL(const GWSqlQuery& row) {
     Ref<GWAchievement> achievement = make<GWAchievement>();
@@ -49,16 +60,14 @@ GWPointer<GWResourceDataMap> GWAchievement::getDataMap() const {
         using A = GWAchievement;
         m->addField("title", &A::setTitle);
         m->addField("description", &A::setDescription);
-        m->addField("gamerscore", &A::setGamerscore);
+        m->addField("gamerscore", &A::setGamerscoreFromString);
         m->addField("icon_url", &A::setIconUrl);
-        m->addField("is_secret", &A::setIsSecret);
+        m->addField("is_secret", &A::setIsSecretFromString);
         m->addField("percent_complete", &A::setPercentComplete);
-        m->addField("is_unlocked_by_compared_to_user", &A::setIsUnlockedByComparedToUser);
+        m->addField("is_unlocked_by_compared_to_user", &A::setIsUnlockedByComparedToUserFromString);
         m->addField("compared_to_user_id", &A::setComparedToUserId);
-        m->addField("unlock_date", [](GWResource& r, const GWResourceDataMap::FieldValue& v) {
-            static_cast<A&>(r).setUnlockDateFromString(v.text);
-        });
-        m->addField("position", &A::setPosition);
+        m->addField("unlock_date", &A::setUnlockDateFromString);
+        m->addField("position", &A::setPositionFromString);
         m->addField("end_version", &A::setEndVersion);
         m->addField("start_version", &A::setStartVersion);
         return m;
@@ -148,8 +157,6 @@ Ref<GWRequestHandle> GWAchievement::getIcon() {
                                                       GWDelegate(this, &GWAchievement::_getIconFailure));
     if (cached) {
         if (GWAchievementDelegate* d = achievementDelegate()) d->didGetIcon(cached.get(), this);
-    } else if (!handle) {
-        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
     return handle;
 }

@@ -88,6 +88,12 @@ public:
     uint32_t position() const { return mPosition; }
     void setPosition(uint32_t v) { mPosition = v; }
 
+    // The reply's texts (GWResourceFieldCodec's reading).
+    void setGamerscoreFromString(const std::string& text);
+    void setIsSecretFromString(const std::string& text);
+    void setIsUnlockedByComparedToUserFromString(const std::string& text);
+    void setPositionFromString(const std::string& text);
+
     // Public operations ------------------------------------------------------------------------------------
     // The class-wide delegate (not retained). Null drops every request of the module.
     static void setDelegate(GWAchievementDelegate* delegate);
@@ -110,7 +116,7 @@ public:
     void deferUpdateProgressionComplete(double percentComplete, bool showNotification);
     void unlockAndDefer();
     // The icon at iconUrl: didGetIcon (at once, answer null, when the image cache holds it) or
-    // didFailGetIconGWAchievement.
+    // didFailGetIconGWAchievement; nothing when no download could start (answer null).
     Ref<GWRequestHandle> getIcon();
 
     // Reply handlers.
@@ -142,6 +148,8 @@ public:
     static constexpr const char* kResourceName = "unlocked_achievement";
 
     std::string getResourceName() const override { return kResourceName; }
+    // None: the poller announces no unlocks.
+    std::string getResourceDiscoveredNotification() const override { return ""; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
     GWServiceClass getService() const override { return "GWAchievementService"; }
     std::string className() const override { return "GWUnlockedAchievement"; }

@@ -91,20 +91,17 @@ GWSqlQuery sUpdateQuery;
 GWSqlQuery sPendingUnlocksQuery;
 GWSqlQuery sPendingGamerscoreQuery;
 GWSqlQuery sAlreadyAtLeastPartlyCompleteQuery;
-GWSqlQuery sAchievementServiceServerSynchQuery;
 GWSqlQuery sAchievementDefSynchQuery;
-GWSqlQuery sAchievementServiceLastSynchQuery;
 GWSqlQuery sGetUnlockedAchievementQuery;
 GWSqlQuery sGetAchievementsQuery;
 GWSqlQuery sGetUnlockedAchievementsQuery;
 GWSqlQuery sGetAchievementDefQuery;
-GWSqlQuery sAchievementServiceChangeNullUserQuery;
 GWSqlQuery sSetUserSynchDateQuery;
 
 GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sPendingGamerscoreQuery,     &sAlreadyAtLeastPartlyCompleteQuery,
-                                   &sAchievementServiceServerSynchQuery,     &sAchievementDefSynchQuery,   &sAchievementServiceLastSynchQuery,
+                                   &sAchievementDefSynchQuery,
                                    &sGetUnlockedAchievementQuery, &sGetUnlockedAchievementsQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
-                                   &sAchievementServiceChangeNullUserQuery,  &sSetUserSynchDateQuery};
+                                   &sSetUserSynchDateQuery};
 
 void achievementServiceRunStatement(GWSqlQuery& query) {
     query.execute();
@@ -124,8 +121,13 @@ std::string percentText(double percent) {
 
 }  // namespace
 
+GWSqlQuery GWAchievementService::sServerSynchQuery;
+GWSqlQuery GWAchievementService::sLastSynchQuery;
+GWSqlQuery GWAchievementService::sChangeNullUserQuery;
+
 GWAchievementService::~GWAchievementService() {
     for (GWSqlQuery* query : kStatements) query->destroyQueryNow();
+    for (GWSqlQuery* query : {&sServerSynchQuery, &sLastSynchQuery, &sChangeNullUserQuery}) query->destroyQueryNow();
 }
 
 void GWAchievementService::populateKnownResources(GWResourceNameMap* map) {
@@ -138,9 +140,10 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     if (recreate) {
         runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
         runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
-    } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1 &&
-               GWOfflineService::hasTable("unlocked_achievements")) {
-        // The oldest layout: keep its unlocks aside, rebuild both tables, then put them back as pending.
+    } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1) {
+        // The oldest layout (or a new database, which the offline store enters at 1: the copy then
+        // fails and restores nothing): keep its unlocks aside, rebuild both tables, then put them back
+        // as pending.
         runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
         runOfflineStatement("CREATE TABLE unlocked_achievements_save AS SELECT * FROM unlocked_achievements");
         runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
@@ -155,6 +158,9 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     runOfflineStatement(kIndexSynchDate);
     GWOfflineService::setTableVersion("unlocked_achievements", kTableVersion);
 
+    // Where the steps above dropped the definitions table it counts as version 0 whatever its row
+    // says: read from the row, version 3 would create nothing and version 1 would alter a table that
+    // is gone, leaving the store without its definitions table.
     const int definitionsVersion = recreate || restore ? 0 : GWOfflineService::getTableVersion("achievement_definitions");
     if (definitionsVersion == 0) {
         runOfflineStatement(kCreateDefinitions);
@@ -179,14 +185,14 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     sPendingUnlocksQuery.reset(db, kPendingUnlocks);
     sPendingGamerscoreQuery.reset(db, kPendingGamerscore);
     sAlreadyAtLeastPartlyCompleteQuery.reset(db, kAlreadyAtLeastPartlyComplete);
-    sAchievementServiceServerSynchQuery.reset(db, kAchievementServiceServerSynch);
+    sServerSynchQuery.reset(db, kAchievementServiceServerSynch);
     sAchievementDefSynchQuery.reset(db, kAchievementDefSynch);
-    sAchievementServiceLastSynchQuery.reset(db, kAchievementServiceLastSynch);
+    sLastSynchQuery.reset(db, kAchievementServiceLastSynch);
     sGetUnlockedAchievementQuery.reset(db, kGetUnlockedAchievement);
     sGetAchievementsQuery.reset(db, kGetAchievements);
     sGetUnlockedAchievementsQuery.reset(db, kGetUnlockedAchievements);
     sGetAchievementDefQuery.reset(db, kGetAchievementDef);
-    sAchievementServiceChangeNullUserQuery.reset(db, kChangeNullUser);
+    sChangeNullUserQuery.reset(db, kChangeNullUser);
     sSetUserSynchDateQuery.reset(db, kSetUserSynchDate);
 }
 
@@ -334,8 +340,8 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
         host.setSynchWithGameCenterAchievements(true);
         return handle;
     }
-    sAchievementServiceChangeNullUserQuery.bind("user_id", userId);
-    achievementServiceRunStatement(sAchievementServiceChangeNullUserQuery);
+    sChangeNullUserQuery.bind("user_id", userId);
+    achievementServiceRunStatement(sChangeNullUserQuery);
     std::vector<std::string> ids;
     sPendingUnlocksQuery.bind("user_id", userId);
     while (sPendingUnlocksQuery.execute()) ids.push_back(std::to_string(sPendingUnlocksQuery.getInt64("achievement_definition_id")));
@@ -387,8 +393,8 @@ void GWAchievementService::finishAchievementsPage(Object* page, bool duringSync,
     const bool prompt = service->mAutomaticallyPromptToPostUnlocks;
     if (entries.size() == 1) {
         GWUnlockedAchievement* entry = entries.front();
-        if (duringSync || !prompt || entry->percentComplete() != 100.0 || !entry->achievement()) return;
-        GWSocialNotificationService::sendWithAchievement(*entry->achievement(), service->mCustomUrlWithSocialNotification);
+        if (duringSync || !prompt || entry->percentComplete() != 100.0) return;
+        GWSocialNotificationService::sendWithAchievement(*entry, service->mCustomUrlWithSocialNotification);
         return;
     }
     if (entries.size() < 2 || duringSync) return;
@@ -408,20 +414,21 @@ void GWAchievementService::syncOfflineAchievements(Object* page) {
             if (!unlocked || unlocked->isInvalidResult() || !unlocked->achievement()) continue;
             GWAchievement* achievement = unlocked->achievement();
             if (!achievement->resourceId()) continue;
-            synchUnlockedAchievement(*achievement->resourceId(), userId, achievement->gamerscore(),
+            synchUnlockedAchievement(*achievement->resourceId(), userId, std::to_string(achievement->gamerscore()),
                                      achievement->unlockDate().value_or(now), unlocked->percentComplete());
         }
     }
 }
 
 void GWAchievementService::synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,
-                                                    uint32_t gamerScore, long long serverDate, double percentComplete) {
-    sAchievementServiceServerSynchQuery.bind("user_id", userId);
-    sAchievementServiceServerSynchQuery.bind("achievement_definition_id", achievementId);
-    sAchievementServiceServerSynchQuery.bind("gamerscore", std::to_string(gamerScore));
-    sAchievementServiceServerSynchQuery.bind("percent_complete", percentText(percentComplete));
-    sAchievementServiceServerSynchQuery.bind("server_sync_at", std::to_string(serverDate));
-    achievementServiceRunStatement(sAchievementServiceServerSynchQuery);
+                                                    const std::string& gamerScore, long long serverDate,
+                                                    double percentComplete) {
+    sServerSynchQuery.bind("user_id", userId);
+    sServerSynchQuery.bind("achievement_definition_id", achievementId);
+    sServerSynchQuery.bind("gamerscore", gamerScore);
+    sServerSynchQuery.bind("percent_complete", percentText(percentComplete));
+    sServerSynchQuery.bind("server_sync_at", std::to_string(serverDate));
+    achievementServiceRunStatement(sServerSynchQuery);
 }
 
 void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
@@ -442,7 +449,7 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
         achievementServiceRunStatement(sAchievementDefSynchQuery);
         if (achievement->percentComplete() > 0)
             // An unlock the reply gives no date is stored with none (0): the list orders it after the dated ones.
-            synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(0),
+            synchUnlockedAchievement(id, userId, std::to_string(achievement->gamerscore()), achievement->unlockDate().value_or(0),
                                      achievement->percentComplete());
     }
     runOfflineStatement("COMMIT");
@@ -451,8 +458,8 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
 }
 
 std::string GWAchievementService::getLastSyncDateForUserId(const std::string& userId) {
-    sAchievementServiceLastSynchQuery.bind("user_id", userId);
-    return firstRowText(sAchievementServiceLastSynchQuery, "last_sync_date");
+    sLastSynchQuery.bind("user_id", userId);
+    return firstRowText(sLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWAchievement> GWAchievementService::getAchievementLocalWithUnlockInfo(const std::string& achievementId) {

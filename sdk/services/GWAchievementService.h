@@ -17,6 +17,7 @@
 namespace gw {
 
 class GWAchievement;
+class GWSqlQuery;
 
 class GWAchievementService : public GWSharedService<GWAchievementService> {
 public:
@@ -99,8 +100,10 @@ public:
     // Definitions (and the player's unlocks among them) from a login reply; members of other classes
     // are skipped.
     static void synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId);
+    // Writes one unlock as confirmed at `serverDate` (seconds since 1970) with the gamerscore text the
+    // server gave ("" for a report only Game Center took).
     static void synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,
-                                         uint32_t gamerScore, long long serverDate, double percentComplete);
+                                         const std::string& gamerScore, long long serverDate, double percentComplete);
     static std::string getLastSyncDateForUserId(const std::string& userId);
 
     // What the player sees after the server accepted a report (`page` its GWUnlockedAchievements): one
@@ -116,6 +119,12 @@ public:
     std::string className() const override { return "GWAchievementService"; }
 
 private:
+    // One unlock written as the server confirmed it; the user's last sync date; rows stored before
+    // any login given a player.
+    static GWSqlQuery sServerSynchQuery;
+    static GWSqlQuery sLastSynchQuery;
+    static GWSqlQuery sChangeNullUserQuery;
+
     bool mAutomaticallyPromptToPostUnlocks = false;
     std::string mCustomUrlWithSocialNotification;
     // The Game-Center-only queue of deferred updates (ids and percents by index).

@@ -33,6 +33,8 @@ void appendU32LE(GWCompressableData::Bytes& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
+// Whether zlib's length types hold `length`: a longer buffer would be cut short silently by the
+// conversion, compressing or expanding only part of it.
 bool fitsZlib(size_t length) { return length <= std::numeric_limits<uLong>::max() && length <= UINT32_MAX; }
 
 }  // namespace
@@ -77,7 +79,8 @@ std::optional<GWCompressableData> GWCompressableData::dataWithSerializedData(con
         return data;
     }
     if (serialized.size() < kHeaderSize) return std::nullopt;
-    // A length of 0 would turn the stream itself into "plain" data; no writer produces it.
+    // A length of 0 would hand the compressed stream to the game as if it were the plain data
+    // (corrupted data); no writer produces it.
     uint32_t length = readU32LE(serialized.data() + sizeof(kMagic));
     if (length == 0) return std::nullopt;
     data.mUncompressedSize = length;
@@ -109,6 +112,8 @@ void GWCompressableData::compress() {
 
 std::optional<GWCompressableData::Bytes> GWCompressableData::uncompressedData() const {
     if (mUncompressedSize == 0) return mData;
+    // The claimed length is the blob's word, from the server or a file: beyond the bound, or beyond
+    // what the stream could expand to, it would have the reader allocate gigabytes for a few bytes.
     if (mUncompressedSize > kMaxUncompressedSize ||
         mUncompressedSize > static_cast<uint64_t>(mData.size()) * kMaxDeflateRatio + 64) {
         return std::nullopt;
@@ -118,7 +123,8 @@ std::optional<GWCompressableData::Bytes> GWCompressableData::uncompressedData() 
     uLongf plainLength = mUncompressedSize;
     uLong streamLength = static_cast<uLong>(mData.size());
     int result = ::uncompress2(plain.data(), &plainLength, mData.data(), &streamLength);
-    // Exactly the claimed length from exactly the stored stream: anything else is a damaged blob.
+    // Exactly the claimed length from exactly the stored stream: anything else is a damaged blob, and
+    // handing out what was read of it would give the game corrupted data as if it were whole.
     if (result != Z_OK || plainLength != mUncompressedSize || streamLength != mData.size()) {
         return std::nullopt;
     }
@@ -134,7 +140,7 @@ bool GWCompressableData::uncompress() {
 }
 
 std::optional<GWCompressableData::Bytes> GWCompressableData::legacyCompressedData(const Bytes& plain) {
-    if (plain.empty() || !fitsZlib(plain.size()) || plain.size() > kMaxUncompressedSize) return std::nullopt;
+    if (plain.empty() || !fitsZlib(plain.size())) return std::nullopt;
     uLongf compressedLength = std::max<uLong>(compressBound(static_cast<uLong>(plain.size())),
                                               static_cast<uLong>(2 * plain.size() + 128));
     Bytes compressed(compressedLength);
@@ -158,7 +164,9 @@ std::optional<GWCompressableData::Bytes> GWCompressableData::legacyUncompressedD
     while (!finished) {
         if (produced == out.size()) {
             if (out.size() >= kMaxUncompressedSize) break;
-            // Grows geometrically so a long stream does not copy its output over and over.
+            // Grows by the input length, or doubles when that is more: a few bytes from the server
+            // that expand to megabytes would otherwise copy the output once per few bytes produced,
+            // quadratic work that freezes the main thread.
             size_t grown = std::max(out.size() + stream.size(), out.size() * 2);
             out.resize(std::min(grown, kMaxUncompressedSize));
         }

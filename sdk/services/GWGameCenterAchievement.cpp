@@ -17,15 +17,9 @@ Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& 
     Ref<GWRequestHandle> handle;
     GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     const size_t count = std::min(mAchievementIds.size(), mPercentsComplete.size());
-    // Game Center's reports first: a server post refused at once must not complete the report while
-    // Game Center still has to answer.
-    if (gameCenter.isLoggedIntoGameCenter()) {
-        for (size_t i = 0; i < count; ++i) {
-            std::optional<std::string> identifier = gameCenter.achievementIdentifier(mAchievementIds[i]);
-            if (identifier)
-                gameCenter.submitAchievement(*identifier, static_cast<float>(mPercentsComplete[i]), expectGameCenterAnswer());
-        }
-    }
+    // An answer that arrives inside the calls below (a post refused at once) is counted when both
+    // sides have started, so that the report completes like any other: after Game Center answered too.
+    mStarting = true;
     if (isSendableUserId(GWServicesHost::current().lastLoggedInUserId()) && !mAchievementIds.empty()) {
         // Pending before the post: a post refused at once answers the failure inside the call.
         mGameweaveStatus = GWMirrorStatusPending;
@@ -33,13 +27,22 @@ Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& 
                                                           GWDelegate(this, &GWGameCenterAchievement::onGameweaveSuccess),
                                                           GWDelegate(this, &GWGameCenterAchievement::onGameweaveFailure));
     }
+    if (gameCenter.isLoggedIntoGameCenter()) {
+        for (size_t i = 0; i < count; ++i) {
+            std::optional<std::string> identifier = gameCenter.achievementIdentifier(mAchievementIds[i]);
+            if (identifier)
+                gameCenter.submitAchievement(*identifier, static_cast<float>(mPercentsComplete[i]), expectGameCenterAnswer());
+        }
+    }
+    mStarting = false;
+    testCompletion();
     return handle;
 }
 
 void GWGameCenterAchievement::onGameweaveSuccess(Object* page) {
     mGameweavePage = Ref<Object>(page);
     if (mGameweaveStatus != GWMirrorStatusPending) {
-        logf("GWGameCenterAchievement::onGameweaveSuccess: Achievement state is invalid");
+        logLine("Achievement state is invalid");
     } else {
         mGameweaveStatus = GWMirrorStatusDone;
     }
@@ -49,7 +52,7 @@ void GWGameCenterAchievement::onGameweaveSuccess(Object* page) {
 void GWGameCenterAchievement::onGameweaveFailure(Object* page) {
     mGameweavePage = Ref<Object>(page);
     if (mGameweaveStatus != GWMirrorStatusPending) {
-        logf("GWGameCenterAchievement::onGameweaveFailure: Achievement state is invalid");
+        logLine("Achievement state is invalid");
     } else {
         mGameweaveStatus = GWMirrorStatusFailed;
     }
@@ -57,6 +60,7 @@ void GWGameCenterAchievement::onGameweaveFailure(Object* page) {
 }
 
 void GWGameCenterAchievement::testCompletion() {
+    if (mStarting) return;  // submitOnSuccess tests once both sides have started
     // Neither side started: nothing to report.
     if (mGameweaveStatus == GWMirrorStatusNotStarted && mGameCenterStatus == GWMirrorStatusNotStarted) return;
     if (!readyToComplete()) return;
@@ -77,7 +81,7 @@ void GWGameCenterAchievement::testCompletion() {
     const long long now = GWHighScoreServicePrivate::environment().nowUnix();
     for (size_t i = 0; i < mAchievementIds.size() && i < mPercentsComplete.size(); ++i) {
         if (gameCenter.achievementIdentifier(mAchievementIds[i]))
-            GWAchievementService::synchUnlockedAchievement(mAchievementIds[i], userId, 0, now, mPercentsComplete[i]);
+            GWAchievementService::synchUnlockedAchievement(mAchievementIds[i], userId, "", now, mPercentsComplete[i]);
     }
     mSuccessDelegate.invoke(mGameweavePage);
 }

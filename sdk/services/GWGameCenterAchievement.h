@@ -30,7 +30,17 @@ public:
     const std::vector<double>& percentsComplete() const { return mPercentsComplete; }
     // Part of a batch, and sent by the login's sync (no banner for a synced page).
     void setBatch(bool batch) { mBatch = batch; }
+    bool batch() const { return mBatch; }
     void setSync(bool sync) { mSync = sync; }
+    bool sync() const { return mSync; }
+    // The server's reply page, or null.
+    const Ref<Object>& gameweavePage() const { return mGameweavePage; }
+    void setGameweavePage(Ref<Object> page) { mGameweavePage = std::move(page); }
+    // The caller's delegates (copies); submitOnSuccess sets them.
+    GWDelegate successDelegate() const { return mSuccessDelegate; }
+    void setSuccessDelegate(const GWDelegate& delegate) { mSuccessDelegate = delegate; }
+    GWDelegate failureDelegate() const { return mFailureDelegate; }
+    void setFailureDelegate(const GWDelegate& delegate) { mFailureDelegate = delegate; }
 
     // Starts both sides; answers the server side's handle, or null when it did not start.
     Ref<GWRequestHandle> submitOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
@@ -50,6 +60,7 @@ private:
     bool mSync = false;
     GWDelegate mSuccessDelegate;
     GWDelegate mFailureDelegate;
+    bool mStarting = false;  // inside submitOnSuccess
 };
 
 class GWSubmitAchievementToGameCenterOnly : public GWGameCenterOnlyReport {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -25,7 +26,6 @@ namespace gw {
 namespace {
 
 GWOfflineStoreClients* sClients = nullptr;    // not owned
-GWOfflineService* sInstance = nullptr;        // owned by the service pattern
 std::optional<std::string> sFormattedAppVersion;
 
 GWSqlQuery sSchemaVersionQuery;
@@ -34,7 +34,9 @@ GWSqlQuery sSetSchemaVersionQuery;
 const char* const kCreateTableVersions =
     "CREATE TABLE IF NOT EXISTS table_versions(name TEXT NOT NULL,version INTEGER NOT NULL,UNIQUE(name))";
 
-// A leading decimal integer, saturated; 0 when the text does not start with digits.
+// A leading decimal integer; 0 when the text does not start with digits. A value beyond an int stops
+// at INT_MAX (INT_MIN): reading on would overflow the integer (undefined behaviour) on a bundle
+// version with a long run of digits.
 int leadingInteger(const std::string& text) {
     long long value = 0;
     size_t i = 0;
@@ -42,7 +44,7 @@ int leadingInteger(const std::string& text) {
     if (negative || (!text.empty() && text[0] == '+')) i = 1;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > 9999) value = 9999;  // wider than the format; keeps the text bounded
+        if (value > INT_MAX) value = INT_MAX + (negative ? 1LL : 0LL);
     }
     return static_cast<int>(negative ? -value : value);
 }
@@ -53,17 +55,7 @@ void GWOfflineService::setStoreClients(GWOfflineStoreClients* clients) { sClient
 
 GWOfflineStoreClients* GWOfflineService::storeClients() { return sClients; }
 
-GWOfflineService* GWOfflineService::sharedInstance() { return sInstance; }
-
-void GWOfflineService::initializeService() {
-    if (sInstance == nullptr) sInstance = new GWOfflineService();
-}
-
-void GWOfflineService::shutdownService() {
-    GWOfflineService* instance = sInstance;
-    sInstance = nullptr;
-    if (instance != nullptr) instance->release();
-}
+void GWOfflineService::populateKnownResources(GWResourceNameMap* map) { shareKnownResources(map); }
 
 sqlite3* GWOfflineService::database() { return GWServicesHost::current().getOfflineDatabaseHandle(); }
 
@@ -86,8 +78,9 @@ void GWOfflineService::setupOfflineSupport() {
     sSchemaVersionQuery.reset(db, "SELECT * FROM table_versions WHERE name = :name");
     sSetSchemaVersionQuery.reset(db, "REPLACE INTO table_versions (name, version) values (:name, :version)");
     setTableVersion("table_versions", 1);
-    // Only where no row exists: an existing achievements table keeps its version.
-    runOfflineStatement("INSERT OR IGNORE INTO table_versions (name, version) values ('unlocked_achievements', 1)");
+    // Fails on the unique name where the row exists (the failure is ignored): an existing achievements
+    // table keeps its version.
+    runOfflineStatement("INSERT INTO table_versions (name, version) values ('unlocked_achievements', 1)");
     if (sClients != nullptr) sClients->setupOfflineTables();
 }
 
@@ -143,7 +136,7 @@ std::string GWOfflineService::formatAppVersion(const std::string& bundleVersion)
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "%04i.%02i.%02i", parts[0], parts[1], parts[2]);
     return text;
 }
@@ -154,7 +147,7 @@ std::string GWOfflineService::getFormattedAppVersion() {
         std::string bundleVersion;
         if (settings != nullptr && settings->getClientBundleVersion()) bundleVersion = *settings->getClientBundleVersion();
         std::string formatted = formatAppVersion(bundleVersion);
-        if (sInstance == nullptr) return formatted;  // kept only while the service lives
+        if (sharedInstance() == nullptr) return formatted;  // kept only while the service lives
         sFormattedAppVersion = formatted;
     }
     return *sFormattedAppVersion;

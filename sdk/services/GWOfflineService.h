@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "platform/foundation/Object.h"
+#include "sdk/core/requests/GWService.h"
 #include "sdk/kernel/GWISerializer.h"
 #include "sdk/services/GWOfflineStoreClients.h"
 
@@ -24,7 +24,7 @@ class GWOffline;
 class GWResourceNameMap;
 class GWUser;
 
-class GWOfflineService : public Object {
+class GWOfflineService : public GWSharedService<GWOfflineService> {
 public:
     static constexpr const char* kConfigFileName = "gameweave_offline_config";
     static constexpr const char* kConfigFileType = "xml";
@@ -37,12 +37,11 @@ public:
     // The table owners set, or null.
     static GWOfflineStoreClients* storeClients();
 
-    // The shared instance, or null outside initializeService() .. shutdownService().
-    static GWOfflineService* sharedInstance();
-    // Creates the shared instance once (later calls do nothing).
-    static void initializeService();
-    // Destroys the shared instance, closing the database.
-    static void shutdownService();
+    // sharedInstance(), initializeService() (creates it once) and shutdownService() (destroys it,
+    // closing the database) come from GWSharedService.
+
+    // Forwards to shareKnownResources.
+    void populateKnownResources(GWResourceNameMap* map) override;
 
     // Creates `table_versions`, prepares its statements, records "table_versions" 1, starts
     // "unlocked_achievements" at 1 on a database without that row, then has the owners set up their

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 #include "sdk/kernel/GWHttpService.h"
@@ -71,6 +72,16 @@ Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Pic
                                                      const GWDelegate&) {
     cachedImage = nullptr;
     return {};
+}
+
+Ref<ViewController> GWServicesHost::loadController(const std::string& name) {
+    (void)name;
+    return nullptr;
+}
+
+bool GWServicesHost::performSelectorOnController(ViewController& page, const std::string& selector) {
+    (void)page, (void)selector;
+    return false;
 }
 
 }  // namespace gw

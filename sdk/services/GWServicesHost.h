@@ -32,6 +32,7 @@ class GWRequestHandle;
 class GWSocialNotification;
 class GWUser;
 class Picture;
+class ViewController;
 template <typename T>
 class GWPointer;
 
@@ -128,6 +129,11 @@ public:
     };
     // The dashboard's game pages install theirs when they register (empty functions: none).
     static void installChallengePages(ChallengePages pages);
+    // The dashboard page the controller loader makes for the short name `name` (null when it knows
+    // none; the built-in host has no dashboard), and calling the operation `selector` of such a page
+    // with no value (false when the page has no operation of that name).
+    virtual Ref<ViewController> loadController(const std::string& name);
+    virtual bool performSelectorOnController(ViewController& page, const std::string& selector);
     // Whether the player has approved the SDK (the built-in host: no).
     virtual bool hasUserApprovedWeave() { return false; }
     // Whether the scores stored before Game Center was used have been sent to the server once, and

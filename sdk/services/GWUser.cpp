@@ -26,22 +26,27 @@ constexpr const char* kUserArchiveClass = "GWUser";
 
 GWUserDelegate* gDelegate = nullptr;  // not retained
 
-// The receiver of the class-wide look-ups: it turns a reply into the delegate's message.
-class UserLookup : public Object, public GWCallbackable {
+// The class as the receiver of its class operation getUser: it turns a reply into the delegate's
+// message.
+class GWUserClassTarget : public Object, public GWCallbackable {
 public:
-    void succeeded(Object* result) {
+    void _getUserSuccess(Object* result) {
         auto* series = dynamic_cast<GWPaginatedSeries*>(result);
         GWUser* user = series ? dynamic_cast<GWUser*>(series->objectAtIndex(0).get()) : nullptr;
         if (!user) {
-            failed();
+            _getUserFailure();
             return;
         }
         if (gDelegate && gDelegate->implements(GWUserDelegate::Operation::DidGetUser)) gDelegate->didGetUser(user);
     }
-    void failed() {
+    void _getUserFailure() {
         if (gDelegate && gDelegate->implements(GWUserDelegate::Operation::DidFailGetUser)) gDelegate->didFailGetUser();
     }
-    std::string className() const override { return "GWUserLookup"; }
+    static GWUserClassTarget* shared() {
+        static Ref<GWUserClassTarget> target = make<GWUserClassTarget>();
+        return target.get();
+    }
+    std::string className() const override { return "GWUserClassTarget"; }
 };
 
 // Booleans and numbers written back as the server sends them: "%u" and "%f".
@@ -93,10 +98,9 @@ Ref<GWUser> GWUser::initWithLocalSQL(const GWSqlQuery& row) {
 }
 
 Ref<GWRequestHandle> GWUser::getUser(const std::string& userId) {
-    Ref<UserLookup> lookup = make<UserLookup>();
-    GWUserService::initializeService();
-    Ref<GWRequestHandle> handle = GWUserService::getUser(userId, GWDelegate(lookup.get(), &UserLookup::succeeded),
-                                                         GWDelegate(lookup.get(), &UserLookup::failed));
+    GWUserClassTarget* target = GWUserClassTarget::shared();
+    Ref<GWRequestHandle> handle = GWUserService::getUser(userId, GWDelegate(target, &GWUserClassTarget::_getUserSuccess),
+                                                         GWDelegate(target, &GWUserClassTarget::_getUserFailure));
     GWRequestHandlesForModule::addHandle(handle.get(), kModule);
     return handle;
 }
@@ -116,7 +120,8 @@ std::vector<Ref<GWUser>> GWUser::_extractUsersFromPaginatedSeries(Object* result
     for (const Ref<Object>& object : *series) {
         auto* section = dynamic_cast<GWTableSectionDescription*>(object.get());
         if (!section) {
-            // A list without sections holds the players themselves.
+            // A list without sections holds the players themselves: the friends with this game are
+            // asked for "not_sectioned", so taking sections alone would answer every such list empty.
             if (auto* user = dynamic_cast<GWUser*>(object.get())) users.emplace_back(user);
             continue;
         }
@@ -128,7 +133,6 @@ std::vector<Ref<GWUser>> GWUser::_extractUsersFromPaginatedSeries(Object* result
 }
 
 Ref<GWRequestHandle> GWUser::getFriends() {
-    GWFriendsService::initializeService();
     Ref<GWRequestHandle> handle = GWFriendsService::getAllUsersFollowedByUserAlphabetical(
         userId(), GWDelegate(this, &GWUser::_getFriendsSuccess), GWDelegate(this, &GWUser::_getFriendsFailure));
     GWRequestHandlesForModule::addHandle(handle.get(), kModule);
@@ -136,7 +140,6 @@ Ref<GWRequestHandle> GWUser::getFriends() {
 }
 
 Ref<GWRequestHandle> GWUser::getFriendsWithThisApplication() {
-    GWFriendsService::initializeService();
     Ref<GWRequestHandle> handle = GWFriendsService::getAllUsersWithApp(
         GWServicesHost::current().clientApplicationId(), userId(), GWDelegate(this, &GWUser::_getFriendsWithThisApplicationSuccess),
         GWDelegate(this, &GWUser::_getFriendsWithThisApplicationFailure));

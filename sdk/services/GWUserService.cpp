@@ -81,12 +81,9 @@ Ref<GWRequestHandle> GWUserService::setUserLocation(const std::string& userId, d
                                nullptr);
 }
 
-Ref<GWRequestHandle> GWUserService::findUsersForLocalDevice(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+Ref<GWRequestHandle> GWUserService::findUsersForLocalDeviceOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWUserService* service = sharedInstance();
-    if (!service) {
-        onFailure.invoke();
-        return {};
-    }
+    if (!service) return {};
     Parameters params = GWService::newParameters();
     params->addAsciiParameter("udid", Device::deviceId());
     return service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);

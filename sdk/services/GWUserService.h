@@ -40,7 +40,7 @@ public:
                                                 bool allowed, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // GET "users/for_device.xml" with "udid", unsigned by a player (it works before anyone logs in):
     // the accounts used on this device, as a series of users.
-    static Ref<GWRequestHandle> findUsersForLocalDevice(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> findUsersForLocalDeviceOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // GET "users.xml" with "name" and "page".
     static Ref<GWRequestHandle> findUsersByName(const std::string& name, int pageIndex, const GWDelegate& onSuccess,
                                                 const GWDelegate& onFailure);

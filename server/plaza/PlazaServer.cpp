@@ -7,6 +7,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/TextCodec.h"
 #include "server/http/FormParameters.h"
@@ -36,10 +38,23 @@ std::string escapeScript(const std::string& text) {
 
 // A request's parameters: those of the query, and the form fields sent url-encoded or as the parts of a
 // multipart body (the stream dialog and the REST calls post so). Read once a request: a body may be
-// megabytes.
+// megabytes. Plaza's clients end a multipart body with the separator of its last part ("--" boundary
+// CR LF) and write no closing delimiter: such a body is read as if that separator closed it.
 class PlazaForm {
 public:
-    explicit PlazaForm(const HttpRequest& req) { mParams = requestParameters(req, mFiles); }
+    explicit PlazaForm(const HttpRequest& req) {
+        mParams = requestParameters(req, mFiles);
+        if (mParams) return;
+        std::optional<std::string> boundary = multipartBoundary(req.field("Content-Type"));
+        const std::string separator = boundary ? "--" + *boundary + "\r\n" : std::string();
+        if (separator.empty() || req.body.size() < separator.size() ||
+            req.body.compare(req.body.size() - separator.size(), separator.size(), separator) != 0)
+            return;
+        HttpRequest closed = req;
+        closed.body.insert(closed.body.size() - 2, "--");
+        mFiles.clear();
+        mParams = requestParameters(closed, mFiles);
+    }
     std::string value(const std::string& name) const {
         if (mParams && mParams->has(name)) return mParams->value(name);
         for (const UploadedFile& file : mFiles)

@@ -168,7 +168,7 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
     std::string full = url;
     bool first = true;
     for (const auto& [name, value] : get) {
-        full += (first ? "?" : "&") + name.str() + "=" + PZRequest::escapeQueryComponent(value.asString());
+        full += (first ? "?" : "&") + name.str() + "=" + PZRequest::escapeQueryComponent(PZRequest::valueText(value));
         first = false;
     }
     mLoadingURL = full;
@@ -179,16 +179,8 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
         // Sent as "POST" however it was written: a method's name is case-sensitive on the wire, and a
         // server would refuse "post".
         request.method = "POST";
-        std::string boundary = PZRequest::kBoundary;
-        request.headers.set("Content-Type", "multipart/form-data; boundary=" + boundary);
-        // Every part opens with the delimiter and the body ends with the closing one, as a strict
-        // multipart reader needs.
-        std::string body;
-        for (const auto& [name, value] : post) {
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name.str() + "\"\r\n\r\n" + value.asString() + "\r\n";
-        }
-        body += "--" + boundary + "--\r\n";
-        request.body.assign(body.begin(), body.end());
+        request.headers.set("Content-Type", std::string("multipart/form-data; boundary=") + PZRequest::kBoundary);
+        request.body = PZRequest::multipartBody(post, std::nullopt);
     }
     mWebView->loadRequest(request);
 }

@@ -71,6 +71,8 @@ void PZLoginDialog::requestDidLoad(PZRequest&, const Value& result) {
     std::string secret = result["secret"].asString();
     uint64_t expires = number(result["expires"]);
     PZSession* s = session();
+    // A reply without the user or the session key holds no session: begun and resumed, it would
+    // report a login to the session's delegates that never happened.
     if (!s || uid == 0 || key.empty()) {
         PZError error{kPZClientErrorDomain, PZError::BadReply, "Plaza did not answer with a session.", Value()};
         dismissWithError(error, true);
@@ -89,7 +91,7 @@ void PZLoginDialog::requestDidFailWithError(PZRequest&, const PZError& error) {
 }
 
 void PZLoginDialog::dialogWillDisappear() {
-    webView()->stringByEvaluatingJavaScriptFromString("if (window.email) email.blur();");
+    webView()->stringByEvaluatingJavaScriptFromString("email.blur();");
     if (mGetSessionRequest) {
         mGetSessionRequest->setDelegate(nullptr);
         mGetSessionRequest->cancel();

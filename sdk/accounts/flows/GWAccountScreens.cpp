@@ -132,7 +132,9 @@ void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete, bool us
 }
 
 void GWAccountScreens::presentLinkSocialNetworks() {
-    // A flow is up: it usually ends on this page itself; if it ends without, the page follows it.
+    // A flow is up (the first-run flow logs in before it reaches this page): it usually ends on this
+    // page itself; if it ends without, the page follows it. Presented now, the page would take the
+    // shown flow's place, and the flow's pages and the completion it owes its caller would be lost.
     if (GWIntroPresenter::presented()) {
         mLinkingWaits = true;
         return;
@@ -183,6 +185,9 @@ void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request
         first->setSocialNotification(noticeUserData);
         if (second) first->setNextController(plazaPage);
     }
+    // An opaque overlay, in the intro container every account page is laid out for. Over a full-screen
+    // dashboard an overlay would wait until the dashboard closes, the kept request hanging meanwhile:
+    // there the page is the dashboard's modal page instead (presentOverlay).
     GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(first ? twitterPage : plazaPage));
 }
 

@@ -197,7 +197,7 @@ void GWResetPasswordController::loadView() {
     Ref<View> root = GWAccountViews::background(b);
     GWAccountViews::label(root.get(), Rect(20, 10, b.width() - 40, 26), "Forgot Your Password?", 18, true);
     GWAccountViews::label(root.get(), Rect(30, 44, b.width() - 60, 60),
-                          "We will make a new password and send it to the e-mail address of your account.", 14, false);
+                          "We will send a link to choose a new password to the e-mail address of your account.", 14, false);
     mResetButton = GWAccountViews::button(root.get(), Rect(b.width() / 2 - 150, 120, 300, 40), "", this,
                                           [this] { onSubmitForm(nullptr); });
     setView(root);
@@ -214,8 +214,9 @@ void GWResetPasswordController::addHiddenParameters(GWISerializer* serializer) {
     serializer->io("id", id);
 }
 
-// The server mails a link to a page where the player chooses the new password (it mails no password):
-// the message says so, in the words of the mail.
+// The server mails a link to a page where the player chooses the new password; it generates and mails
+// no password. A message saying a new password was sent would promise the player a mail that never
+// comes (a plainly wrong message), so the message says what the mail holds.
 void GWResetPasswordController::onFormSubmitted() {
     pushMessage("We sent an email to the address we have on file with a link to choose a new password. It should "
                 "be there in a few minutes.",

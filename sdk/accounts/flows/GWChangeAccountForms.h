@@ -7,16 +7,19 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
 
 // The forms' shared part: "id" = "me" (the reset form sends the player's id), no extra actions, and the
-// message page pushed after success.
-class GWChangeAccountForm : public GWFormControllerHelper {
+// message page pushed after success. Each is a profile frame of the stack, as a marker: a change of
+// the stack's players leaves a form as it is.
+class GWChangeAccountForm : public GWFormControllerHelper, public GWProfileFrame {
 public:
     void registerActionsNow() override {}
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override { (void)user, (void)comparedToUser; }
     void addHiddenParameters(GWISerializer* serializer) override;
 
 protected:

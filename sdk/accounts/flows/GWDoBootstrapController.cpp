@@ -42,7 +42,7 @@ void GWDoBootstrapController::viewDidAppear(bool animated) {
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, true);
     GWReachability* reachability = GWReachability::Instance();
     if (reachability && reachability->isGameServerReachable()) {
-        GWUserService::findUsersForLocalDevice(GWDelegate(this, &GWDoBootstrapController::_findUsersSucceeded),
+        GWUserService::findUsersForLocalDeviceOnSuccess(GWDelegate(this, &GWDoBootstrapController::_findUsersSucceeded),
                                                GWDelegate(this, &GWDoBootstrapController::_findUsersFailed));
     } else {
         _showMessageAndHideLoading(kOfflineMessage);

@@ -2,7 +2,6 @@
 
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
-#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
@@ -75,8 +74,6 @@ void GWEnableGameweaveInDashboardController::clickedLeaderboards() {
     Ref<GWGameProfilePageInfo> info = GameweaveUserOptions::localGameProfileInfo();
     if (auto* leaderboards = dynamic_cast<GWLeaderboardController*>(page.get())) leaderboards->setGameProfileInfo(info);
     nav->pushViewController(page, true);
-    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
-        framed->changeGameContext(info);
 }
 
 }  // namespace gw

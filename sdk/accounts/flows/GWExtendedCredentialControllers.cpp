@@ -1,6 +1,7 @@
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
@@ -66,6 +67,14 @@ void GWTwitterExtendedCredentialController::loadView() {
     Rect b = GWAccountViews::pageBounds();
     Ref<View> root = GWAccountViews::background(b);
     double w = b.width();
+    // The background picture's view, behind everything: scaled to fill, its picture stretched below
+    // its top 120 points. This page's own background is drawn, so its view holds no picture of its
+    // own; a layout that gives it one has it stretched.
+    mBackgroundWindow = make<ImageView>(Rect(0, 0, b.width(), b.height()));
+    mBackgroundWindow->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mBackgroundWindow->setContentMode(ContentMode::ScaleToFill);
+    if (Picture* picture = mBackgroundWindow->image()) mBackgroundWindow->setImage(picture->stretchable(0, 120));
+    root->addSubview(mBackgroundWindow);
     GWAccountViews::label(root.get(), Rect(20, 12, w - 40, 26), "Twitter", 18, true);
     GWAccountViews::label(root.get(), Rect(30, 42, w - 60, 50),
                           "To post this for you, Gameweave needs your Twitter password once more.", 14, false);
@@ -132,17 +141,13 @@ void GWPlazaExtendedCredentialController::showLoadingScreen() {
     ViewAnimation::commit();
 }
 
-// The view fades out and is hidden once it has (hidden at once, the fade would not be seen).
 void GWPlazaExtendedCredentialController::hideLoadingScreen() {
     if (!mCustomLoadingView) return;
-    Ref<View> loading = mCustomLoadingView;
+    mCustomLoadingView->setHidden(true);
     ViewAnimation::begin("plazaExtendedLoading");
     ViewAnimation::setBeginsFromCurrentState(true);
     ViewAnimation::setDuration(0.25);
-    ViewAnimation::setDidStop([loading](const std::string&, bool, void*) {
-        if (loading->alpha() == 0) loading->setHidden(true);
-    });
-    loading->setAlpha(0);
+    mCustomLoadingView->setAlpha(0);
     ViewAnimation::commit();
 }
 

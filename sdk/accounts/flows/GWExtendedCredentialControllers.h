@@ -7,6 +7,7 @@
 // image and text). A page that goes without a successful post drops the request.
 // A refused post keeps the page up so the player can try again. Main thread only.
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "sdk/services/social/GWSocialNotification.h"
@@ -82,6 +83,7 @@ public:
 private:
     GWExtendedCredentialChain mChain;
     Ref<View> mLoadingView;
+    Ref<ImageView> mBackgroundWindow;
 };
 
 class GWPlazaExtendedCredentialController : public GWPlazaAccountController, public GWExtendedCredentialController {
@@ -109,8 +111,7 @@ public:
     void addHiddenParameters(GWISerializer* serializer) override;
     bool shouldUseOAuth() override { return false; }
     void onFormSubmitted() override;
-    void onPresentingErrorDialog() override {}
-    // The page's own loading view fades in and out over 0.25 s.
+    // The page's own loading view fades in over 0.25 s; hiding hides it and fades its alpha out.
     void showLoadingScreen() override;
     void hideLoadingScreen() override;
     View* customLoadingView() const { return mCustomLoadingView.get(); }

@@ -51,6 +51,10 @@ void GWIntroNavigationController::viewDidAppear(bool animated) {
     GWViewController::viewDidAppear(animated);
 }
 
+// The navigation controller heard it appear when the container's view was made; it hears it go as
+// well. Otherwise its pages would never be told they left the screen: a form would keep its
+// keyboard observers and the actions that hold it, living on (and reacting to the keyboard) after
+// the flow is gone.
 void GWIntroNavigationController::viewWillDisappear(bool animated) {
     GWViewController::viewWillDisappear(animated);
     if (mNavController) mNavController->viewWillDisappear(animated);
@@ -59,10 +63,6 @@ void GWIntroNavigationController::viewWillDisappear(bool animated) {
 void GWIntroNavigationController::viewDidDisappear(bool animated) {
     GWViewController::viewDidDisappear(animated);
     if (mNavController) mNavController->viewDidDisappear(animated);
-}
-
-bool GWIntroNavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
-    return o == GWDashboardHost::current().dashboardOrientation();
 }
 
 double GWIntroNavigationController::bottomPadding() const {

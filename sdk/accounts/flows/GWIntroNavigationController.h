@@ -42,7 +42,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
 
     std::string className() const override { return "GWIntroNavigationController"; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page "LinkSocialNetworks", the last of the first-run flow: offers to connect Plaza and Twitter
 // through its friend importer (a linked network imports friends at once, another pushes its login form;
-// a connected one's button reads "Plaza Connected", "Twitter Connected") and asks whether the player
+// the button of a network the player has a credential for is disabled) and asks whether the player
 // shares location and online status. Continuing sends the settings whose
 // switch changed, records the page as done, and goes on to "GameCenterIntegration" when the game uses
 // Game Center, else ends the flow. "GameCenterIntegration" ends it when the player continues.

@@ -90,7 +90,6 @@ void GWPlazaAccountController::sessionDidLogin(PZSession& session, uint64_t uid)
     closeLoginDialog();
     mPzuid = uid;
     mPzSession = Ref<PZSession>(&session);
-    session.addDelegate(this);
     if (mStatusImageView) mStatusImageView->setImage(GWImageLoader::loadImage("GameweaveStatusIconNotificationSuccess.png"));
 }
 

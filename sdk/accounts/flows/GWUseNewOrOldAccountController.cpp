@@ -31,7 +31,7 @@ GWUseNewOrOldAccountController::GWUseNewOrOldAccountController() { setTitle("Cho
 Object* GWUseNewOrOldAccountController::getService() { return GWUserService::sharedInstance(); }
 
 void GWUseNewOrOldAccountController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    GWUserService::findUsersForLocalDevice(success, failure);
+    GWUserService::findUsersForLocalDeviceOnSuccess(success, failure);
 }
 
 void GWUseNewOrOldAccountController::doIndexActionWithPage(int, const GWDelegate& success, const GWDelegate& failure) {

@@ -10,7 +10,10 @@
 namespace gw {
 namespace {
 
-// The e-mail-and-password row links through the new-password form ("HttpCredentialsCreate").
+// The e-mail-and-password row names the new-password form by the short name it is loaded under,
+// "HttpCredentialsCreate": the name "GWHttpCredentialCreate" would have the loader look for the class
+// "GWGWHttpCredentialCreateController", which no page is, so the row would name a page that cannot
+// be opened.
 const std::array<GWKnownCredential, 3> kKnownCredentials{{
     {"twitter", "GameweaveAccountSetupTwitterConnectButton.png", "TwitterAccountLogin", ""},
     {"plazaconnect", "GameweaveAccountSetupPlazaConnectButton.png", "PlazaAccountLogin", ""},

@@ -111,6 +111,9 @@ void GWWebApprovalController::show() {
     if (mLoadingTimeoutTimer) mLoadingTimeoutTimer->invalidate();
     mLoadingTimeoutTimer.reset();
     Ref<GWWebApprovalController> self(this);
+    // As the root's modal content, or over an open dashboard hub as its modal page: presented as the
+    // root's modal content there, the flow would wait behind the hub until the player closed it, and
+    // the approval the dashboard asked for would never appear.
     if (GWIntroNavigationController* container = GWIntroNavigationController::activeIntroNavigationController())
         GWIntroPresenter::presentApproval(Ref<GWIntroNavigationController>(container));
     if (!mIsLoaded)
@@ -166,6 +169,7 @@ void GWWebApprovalController::viewWillAppear(bool animated) {
     mWaitingWebView.reset();  // the base puts it into this page's view
     GWWebViewController::viewWillAppear(animated);
     webView()->setAlpha(mIsLoaded ? 1 : 0);
+    view()->sizeToFit();
 }
 
 void GWWebApprovalController::viewDidAppear(bool animated) {

@@ -75,11 +75,7 @@ int32_t PZNativeStringUploader::uploadStringSet(const std::map<std::string, std:
         if (error) *error = {kPZClientErrorDomain, PZError::NoSession, std::move(why), {}};
         return -1;
     };
-    // A missing dictionary is the caller's mistake: refused as the exception it would be, not thrown.
-    if (!strings) {
-        if (error) *error = {kPZNilDictionaryException, 0, "dictionary was nil.", {}};
-        return -1;
-    }
+    if (!strings) throw NilDictionaryException();
     if (!PZSession::session()) return failWith("There is no Plaza session.");
 
     PZUploadResultReceiver receiver;

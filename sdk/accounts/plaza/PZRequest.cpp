@@ -17,6 +17,20 @@ void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(bod
 
 }  // namespace
 
+std::string PZRequest::valueText(const Value& value) {
+    if (value.isString()) return std::string(value.stringView());
+    if (value.isBool()) return value.asBool() ? "1" : "0";
+    if (value.isInteger()) return std::to_string(value.asInt());
+    if (value.isDouble()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", value.asDouble());
+        return text;
+    }
+    if (value.isDecimal()) return value.decimalString();
+    if (value.isData()) return std::string(value.dataRef().begin(), value.dataRef().end());
+    return {};  // null, dates and containers have no text of their own
+}
+
 // Percent-escapes everything but the unreserved characters, so that a value holding "&", "=", "#" or
 // a blank cannot change the shape of the query.
 std::string PZRequest::escapeQueryComponent(std::string_view text) { return TextCodec::percentEncode(text); }
@@ -120,38 +134,38 @@ std::string PZRequest::requestURL() const {
     std::string url = mUrl;
     bool first = true;
     for (const auto& [name, value] : mParams) {
-        if (!value.isString()) continue;
         url += first ? (url.find('?') == std::string::npos ? '?' : '&') : '&';
         first = false;
         url += escapeQueryComponent(name);
         url += '=';
-        url += escapeQueryComponent(value.stringView());
+        url += escapeQueryComponent(valueText(value));
     }
     return url;
 }
 
-std::vector<uint8_t> PZRequest::multipartBody() const {
-    const std::string delimiter = std::string("--") + kBoundary + "\r\n";
+std::vector<uint8_t> PZRequest::multipartBody() const { return multipartBody(mParams, mDataParam); }
+
+std::vector<uint8_t> PZRequest::multipartBody(const Value::Dictionary& params, const std::optional<PZDataParam>& upload) {
+    // Two hyphens and the boundary open the body; each part ends with the separator, CR LF and the
+    // same line. No closing delimiter (the boundary followed by two hyphens) is written.
+    const std::string opening = std::string("--") + kBoundary + "\r\n";
+    const std::string separator = "\r\n" + opening;
     std::vector<uint8_t> body;
-    for (const auto& [name, value] : mParams) {
-        if (!value.isString()) continue;
-        append(body, delimiter);
+    append(body, opening);
+    for (const auto& [name, value] : params) {
         append(body, "Content-Disposition: form-data; name=\"");
         append(body, name);
         append(body, "\"\r\n\r\n");
-        append(body, value.stringView());
-        append(body, "\r\n");
+        append(body, valueText(value));
+        append(body, separator);
     }
-    if (mDataParam) {
-        append(body, delimiter);
-        const bool image = mDataParam->kind == PZDataParam::Kind::Image;
+    if (upload) {
+        const bool image = upload->kind == PZDataParam::Kind::Image;
         append(body, image ? "Content-Disposition: form-data; filename=\"photo\"\r\nContent-Type: image/png\r\n\r\n"
                            : "Content-Disposition: form-data; filename=\"data\"\r\nContent-Type: content/unknown\r\n\r\n");
-        body.insert(body.end(), mDataParam->bytes.begin(), mDataParam->bytes.end());
-        append(body, "\r\n");
+        body.insert(body.end(), upload->bytes.begin(), upload->bytes.end());
+        append(body, separator);
     }
-    // The closing delimiter, so that the last part is not left open.
-    append(body, std::string("--") + kBoundary + "--\r\n");
     return body;
 }
 

@@ -40,7 +40,8 @@ public:
     static constexpr const char* kUserAgent = "PlazaConnect";
     static constexpr const char* kBoundary = "5r0cgXlq6aFBeXdzLddoHyNpEuZLuwRCUdpu7v9g";
     static constexpr double kTimeoutSeconds = 180.0;
-    // Replies beyond this size fail with PZError::BadReply.
+    // Replies beyond this size fail with PZError::BadReply: without a bound, a reply that never ends
+    // would grow the process's memory without limit.
     static constexpr size_t kMaxReplyBytes = 8u << 20;
 
     // A request on `session` (null: the shared session at the time of the call) reporting to
@@ -51,11 +52,14 @@ public:
     // Percent-escapes everything but the unreserved characters (UTF-8 bytes as they are), so that a
     // value holding "&", "=", "#" or a blank cannot change the shape of a query.
     static std::string escapeQueryComponent(std::string_view text);
+    // The text a parameter's value is sent as: a string as it stands, a flag "1" or "0", a number in
+    // decimal, data as its bytes; "" for other kinds.
+    static std::string valueText(const Value& value);
     explicit PZRequest(PZSession* session);
     ~PZRequest() override;
 
-    // Calls the REST `method` with `params` (string values are sent and signed; other values are
-    // ignored) and an optional upload. The request goes through the session's throttle and may start
+    // Calls the REST `method` with `params` (every value is sent as its text; only string values are
+    // signed) and an optional upload. The request goes through the session's throttle and may start
     // later. Without a session, or without a session key for a method that needs one, the delegate
     // hears requestDidFailWithError (PZError::NoSession) at once and nothing is sent.
     void call(std::string method, Value::Dictionary params = {}, std::optional<PZDataParam> dataParam = std::nullopt);
@@ -94,6 +98,11 @@ public:
     // What connect() sends: the URL (with the query of a plain request) and, for a call, the body.
     std::string requestURL() const;
     std::vector<uint8_t> multipartBody() const;
+    // A multipart body as Plaza reads it (the dialogs post theirs so too), with boundary kBoundary:
+    // two hyphens, the boundary and CR LF, then for each parameter its disposition header, a blank
+    // line and the value's text, and for the upload its part; each part is followed by the separator
+    // (CR LF, two hyphens, the boundary, CR LF). No closing delimiter is written.
+    static std::vector<uint8_t> multipartBody(const Value::Dictionary& params, const std::optional<PZDataParam>& upload);
 
     // The reply, from the connection; public for the connection's adapter only.
     struct Listener;

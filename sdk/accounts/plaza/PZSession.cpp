@@ -53,8 +53,7 @@ void PZSession::setApiURLs(std::string http, std::string https) {
 }
 
 void PZSession::addDelegate(PZSessionDelegate* delegate) {
-    if (delegate && std::find(mDelegates.begin(), mDelegates.end(), delegate) == mDelegates.end())
-        mDelegates.push_back(delegate);
+    if (delegate) mDelegates.push_back(delegate);
 }
 
 void PZSession::removeDelegate(PZSessionDelegate* delegate) {

@@ -62,8 +62,9 @@ public:
     // Points this session's REST calls at other addresses (a test's fake Plaza).
     void setApiURLs(std::string http, std::string https);
 
-    // Delegates are not retained: each must remove itself before it goes away. Adding one twice
-    // adds it once. Removing one while the session is telling its delegates is safe: it hears no more.
+    // Delegates are not retained: each must remove itself before it goes away. Adding one twice has
+    // it hear each event twice; removing it takes every entry of it. Removing one while the session
+    // is telling its delegates is safe: it hears no more.
     void addDelegate(PZSessionDelegate* delegate);
     void removeDelegate(PZSessionDelegate* delegate);
     const std::vector<PZSessionDelegate*>& delegates() const { return mDelegates; }

@@ -68,7 +68,9 @@ PZTranslationsLoader* PZTranslationsLoader::sharedInstance() {
 void PZTranslationsLoader::loadTranslations(PZTranslationsLoaderDelegate* delegate) {
     const std::string locale = Device::currentLocale();
     if (!supportsLocale(locale)) {
-        // The user's locale is not ours to fix: the caller keeps its built-in texts.
+        // Reported, not raised: the device's locale is input from outside, and NoLocaleException here
+        // would stop the program for every player whose locale Plaza does not map. The caller keeps
+        // its built-in texts.
         if (delegate) delegate->translationsDidFailWithError({kPZClientErrorDomain, PZError::BadReply,
                                                               "Plaza has no translations for " + locale + ".", {}});
         return;

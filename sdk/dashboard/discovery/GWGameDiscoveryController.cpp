@@ -27,7 +27,7 @@ void GWGameDiscoveryController::viewWillAppear(bool animated) {
 }
 
 void GWGameDiscoveryController::doIndexActionWithPage(int, const GWDelegate& success, const GWDelegate& failure) {
-    GWGameDiscoveryService::getGameDiscoveryCategories(success, failure);
+    GWGameDiscoveryService::getGameDiscoveryCategoriesOnSuccess(success, failure);
 }
 
 std::string GWGameDiscoveryController::getNoDataFoundMessage() {

@@ -27,20 +27,20 @@ GWPointer<GWResourceDataMap> GWChallenge::getDataMap() const {
         m->addNestedResourceField(
             "challenge_definition",
             [](GWResource& r, const auto& v) {
-                static_cast<GWChallenge&>(r).mChallengeDefinition =
-                    Ref<GWChallengeDefinition>(dynamic_cast<GWChallengeDefinition*>(v.resource.get()));
+                static_cast<GWChallenge&>(r).setChallengeDefinition(dynamic_cast<GWChallengeDefinition*>(v.resource.get()));
             },
             [](const GWResource& r) {
                 GWResourceDataMap::FieldValue v;
-                v.resource = static_cast<const GWChallenge&>(r).mChallengeDefinition;
+                v.resource = Ref<GWResource>(static_cast<const GWChallenge&>(r).getChallengeDefinition());
                 return v;
             },
             "GWChallengeDefinition");
         m->addNestedResourceField(
-            "user", [](GWResource& r, const auto& v) { static_cast<GWChallenge&>(r).mChallenger = v.resource; },
+            "user",
+            [](GWResource& r, const auto& v) { static_cast<GWChallenge&>(r).setChallenger(dynamic_cast<GWUser*>(v.resource.get())); },
             [](const GWResource& r) {
                 GWResourceDataMap::FieldValue v;
-                v.resource = static_cast<const GWChallenge&>(r).mChallenger;
+                v.resource = Ref<GWResource>(static_cast<const GWChallenge&>(r).getChallenger());
                 return v;
             },
             "GWUser");
@@ -50,6 +50,8 @@ GWPointer<GWResourceDataMap> GWChallenge::getDataMap() const {
 }
 
 GWUser* GWChallenge::challenger() const { return dynamic_cast<GWUser*>(mChallenger.get()); }
+
+void GWChallenge::setChallenger(GWUser* user) { mChallenger = Ref<GWResource>(user); }
 
 void GWChallenge::setDelegate(GWChallengeDelegate* delegate) {
     challengeDelegate() = delegate;
@@ -61,7 +63,9 @@ void GWChallenge::displayAndSendChallenge() {
     GWChallengeService::displaySendChallengeModal(definitionId, mChallengeDescription, mChallengeData);
 }
 
-Ref<GWRequestHandle> GWChallenge::sendChallenge(const std::vector<std::string>& userIds, const GWChallengeToUser* inResponseTo) {
+Ref<GWRequestHandle> GWChallenge::sendChallenge(const GWChallenge* challenge, const std::vector<std::string>& userIds,
+                                                const GWChallengeToUser* inResponseTo) {
+    (void)challenge;
     std::string definitionId = mChallengeDefinition ? mChallengeDefinition->resourceId().value_or("") : "";
     std::optional<std::string> answered = inResponseTo ? inResponseTo->resourceId() : std::nullopt;
     std::optional<std::string> message = mUserMessage.empty() ? std::nullopt : std::optional<std::string>(mUserMessage);

@@ -70,8 +70,10 @@ public:
     // Opens the dashboard's page that sends this challenge (its definition, description and data) to
     // friends the player ticks.
     void displayAndSendChallenge();
-    // Sends this challenge to the players `userIds`, in answer to `inResponseTo` when given.
-    Ref<GWRequestHandle> sendChallenge(const std::vector<std::string>& userIds, const GWChallengeToUser* inResponseTo);
+    // Sends this challenge (the receiver's definition, texts and data; `challenge` is not consulted)
+    // to the players `userIds`, in answer to `inResponseTo` when given.
+    Ref<GWRequestHandle> sendChallenge(const GWChallenge* challenge, const std::vector<std::string>& userIds,
+                                       const GWChallengeToUser* inResponseTo);
     // Downloads the game data at challengeDataUrl.
     Ref<GWRequestHandle> downloadChallengeData();
     // Whether the challenge carries game data (a URL other than "/empty.blob").
@@ -79,6 +81,11 @@ public:
 
     GWChallengeDefinition* challengeDefinition() const { return mChallengeDefinition.get(); }
     GWUser* challenger() const;
+    // The nested resources as the reply carries them ("challenge_definition", "user").
+    void setChallengeDefinition(GWChallengeDefinition* definition) { mChallengeDefinition = Ref<GWChallengeDefinition>(definition); }
+    GWChallengeDefinition* getChallengeDefinition() const { return mChallengeDefinition.get(); }
+    void setChallenger(GWUser* user);
+    GWUser* getChallenger() const { return challenger(); }
     const std::string& challengeDescription() const { return mChallengeDescription; }
     void setChallengeDescription(const std::string& v) { mChallengeDescription = v; }
     const std::string& userMessage() const { return mUserMessage; }

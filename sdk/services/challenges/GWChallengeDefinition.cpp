@@ -66,7 +66,7 @@ GWPointer<GWResourceDataMap> GWChallengeDefinition::getDataMap() const {
         m->addField("image_url", &GWChallengeDefinition::setIconUrl, &GWChallengeDefinition::iconUrl);
         m->addFieldWrittenAs("multi_attempt", &GWChallengeDefinition::setMultiAttempt, [](const GWResource& r) {
             GWResourceDataMap::FieldValue v;
-            v.text = std::to_string(static_cast<const GWChallengeDefinition&>(r).multiAttempt() ? 1 : 0);
+            v.text = static_cast<const GWChallengeDefinition&>(r).getMultiAttemptAsString();
             return v;
         });
         return m;
@@ -98,8 +98,6 @@ Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
                             GWDelegate(this, &GWChallengeDefinition::_getIconFailure));
     if (cached) {
         if (GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate()) d->didGetIcon(cached.get(), this);
-    } else if (!handle) {
-        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
     return handle;
 }

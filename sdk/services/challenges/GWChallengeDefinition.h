@@ -50,8 +50,11 @@ public:
     void setIconUrl(const std::string& v) { mIconUrl = v; }
     bool multiAttempt() const { return mMultiAttempt; }
     void setMultiAttempt(bool v) { mMultiAttempt = v; }
+    // The flag as written back: "1" or "0".
+    std::string getMultiAttemptAsString() const { return mMultiAttempt ? "1" : "0"; }
     // The icon at iconUrl: didGetIcon (at once, answer null, when the image cache holds it) or, for a
-    // failed download or data that is not a picture, getFailGetIconGWChallengeDefinition.
+    // failed download or data that is not a picture, getFailGetIconGWChallengeDefinition; nothing when
+    // no download could start (answer null).
     Ref<GWRequestHandle> getIcon();
     void _getIconSuccess(Object* data);
     void _getIconFailure(Object*);

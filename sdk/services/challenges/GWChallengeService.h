@@ -32,6 +32,10 @@ public:
                                                    const GWDelegate& onSuccess, const GWDelegate& onFailure);
     static void getPendingChallengesForLocalUserAndApplication(const Id& applicationId, uint32_t page, const Id& comparedToUserId,
                                                                const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static void getPendingChallengesForLocalUserAndApplication(const Id& applicationId, uint32_t page,
+                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+        getPendingChallengesForLocalUserAndApplication(applicationId, page, std::nullopt, onSuccess, onFailure);
+    }
     static void getPendingChallengesForLocalUserAndLocalApplication(uint32_t page, const GWDelegate& onSuccess,
                                                                     const GWDelegate& onFailure) {
         getPendingChallengesForLocalUserAndApplication(std::nullopt, page, std::nullopt, onSuccess, onFailure);
@@ -42,6 +46,10 @@ public:
                                                                  const GWDelegate& onFailure);
     static void getChallengeHistoryForType(const std::string& definitionId, const Id& clientApplicationId, uint32_t page,
                                            const Id& comparedToUserId, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static void getChallengeHistoryForType(const std::string& definitionId, const Id& clientApplicationId, uint32_t page,
+                                           const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+        getChallengeHistoryForType(definitionId, clientApplicationId, page, std::nullopt, onSuccess, onFailure);
+    }
     static void getChallengeHistoryAcrossAllTypes(uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     static void getChallengeToUserWithId(const std::string& id, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // Fetches challenge to user `id` (a challenge pushed while the game runs) and shows it as a
@@ -121,6 +129,10 @@ public:
     static void getChallengeDefinitionStatsForLocalUser(uint32_t page, const std::optional<std::string>& clientApplicationId,
                                                         const std::optional<std::string>& comparedToUserId,
                                                         const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static void getChallengeDefinitionStatsForLocalUser(uint32_t page, const std::optional<std::string>& clientApplicationId,
+                                                        const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+        getChallengeDefinitionStatsForLocalUser(page, clientApplicationId, std::nullopt, onSuccess, onFailure);
+    }
 
     void populateKnownResources(GWResourceNameMap* map) override;
     std::string className() const override { return "GWChallengeDefinitionService"; }

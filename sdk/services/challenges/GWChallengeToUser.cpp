@@ -1,6 +1,7 @@
 #include "sdk/services/challenges/GWChallengeToUser.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
@@ -21,9 +22,6 @@ GWResourceDataMap::FieldValue textValue(std::string text) {
     return v;
 }
 
-// A flag as the stored form writes it: "1" or "0".
-GWResourceDataMap::FieldValue textValue(int flag) { return textValue(std::to_string(flag)); }
-
 }  // namespace
 
 GWPointer<GWResourceDataMap> GWChallengeToUser::getDataMap() const {
@@ -33,26 +31,28 @@ GWPointer<GWResourceDataMap> GWChallengeToUser::getDataMap() const {
         m->addField(
             "result", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).setResultFromString(v.text); },
             [](const GWResource& r) { return textValue(static_cast<const GWChallengeToUser&>(r).getResultAsString()); });
-        m->addFieldWrittenAs("completed_at", &GWChallengeToUser::setIsCompleted, [](const GWResource& r) {
-            return textValue(static_cast<const GWChallengeToUser&>(r).isCompleted() ? 1 : 0);
-        });
+        m->addField("completed_at", &GWChallengeToUser::setIsCompletedFromString, &GWChallengeToUser::getIsCompletedAsString);
         m->addFieldWrittenAs("viewed", &GWChallengeToUser::setHasBeenViewed, [](const GWResource& r) {
-            return textValue(static_cast<const GWChallengeToUser&>(r).hasBeenViewed() ? 1 : 0);
+            return textValue(static_cast<const GWChallengeToUser&>(r).getHasBeenViewedAsString());
         });
-        m->addField("attempts", &GWChallengeToUser::setNumAttempts, &GWChallengeToUser::attempts);
+        m->addFieldWrittenAs("attempts", &GWChallengeToUser::setNumAttempts, [](const GWResource& r) {
+            return textValue(static_cast<const GWChallengeToUser&>(r).getNumAttemptsAsString());
+        });
         m->addNestedResourceField(
-            "challenge", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).mChallenge = v.resource; },
+            "challenge",
+            [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).setChallenge(dynamic_cast<GWChallenge*>(v.resource.get())); },
             [](const GWResource& r) {
                 GWResourceDataMap::FieldValue v;
-                v.resource = static_cast<const GWChallengeToUser&>(r).mChallenge;
+                v.resource = Ref<GWResource>(static_cast<const GWChallengeToUser&>(r).getChallenge());
                 return v;
             },
             "GWChallenge");
         m->addNestedResourceField(
-            "user", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).mRecipient = v.resource; },
+            "user",
+            [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).setRecipient(dynamic_cast<GWUser*>(v.resource.get())); },
             [](const GWResource& r) {
                 GWResourceDataMap::FieldValue v;
-                v.resource = static_cast<const GWChallengeToUser&>(r).mRecipient;
+                v.resource = Ref<GWResource>(static_cast<const GWChallengeToUser&>(r).getRecipient());
                 return v;
             },
             "GWUser");
@@ -63,6 +63,11 @@ GWPointer<GWResourceDataMap> GWChallengeToUser::getDataMap() const {
 
 GWChallenge* GWChallengeToUser::challenge() const { return dynamic_cast<GWChallenge*>(mChallenge.get()); }
 GWUser* GWChallengeToUser::recipient() const { return dynamic_cast<GWUser*>(mRecipient.get()); }
+void GWChallengeToUser::setChallenge(GWChallenge* challenge) { mChallenge = Ref<GWResource>(challenge); }
+void GWChallengeToUser::setRecipient(GWUser* recipient) { mRecipient = Ref<GWResource>(recipient); }
+void GWChallengeToUser::setIsCompletedFromString(const std::string& text) {
+    mIsCompleted = GWResourceFieldCodec<bool>::fromText(text);
+}
 
 namespace {
 GWUser* challengerOf(const GWChallengeToUser& copy) { return copy.challenge() ? copy.challenge()->challenger() : nullptr; }

@@ -60,6 +60,11 @@ public:
 
     GWChallenge* challenge() const;
     GWUser* recipient() const;
+    // The nested resources as the reply carries them ("challenge", "user").
+    void setChallenge(GWChallenge* challenge);
+    GWChallenge* getChallenge() const { return challenge(); }
+    void setRecipient(GWUser* recipient);
+    GWUser* getRecipient() const { return recipient(); }
     int32_t result() const { return mResult; }
     void setResult(int32_t v) { mResult = v; }
     // "win", "lose" or "tie"; any other text leaves the result.
@@ -69,10 +74,15 @@ public:
     void setResultDescription(const std::string& v) { mResultDescription = v; }
     uint32_t attempts() const { return mAttempts; }
     void setNumAttempts(uint32_t v) { mAttempts = v; }
+    std::string getNumAttemptsAsString() const { return std::to_string(mAttempts); }
     bool isCompleted() const { return mIsCompleted; }
     void setIsCompleted(bool v) { mIsCompleted = v; }
+    // The reply's "completed_at" read as a flag; written back "1" or "0".
+    void setIsCompletedFromString(const std::string& text);
+    std::string getIsCompletedAsString() const { return mIsCompleted ? "1" : "0"; }
     bool hasBeenViewed() const { return mHasBeenViewed; }
     void setHasBeenViewed(bool v) { mHasBeenViewed = v; }
+    std::string getHasBeenViewedAsString() const { return mHasBeenViewed ? "1" : "0"; }
     bool hasDecrementedChallengeCount() const { return mHasDecrementedChallengeCount; }
     void setHasDecrementedChallengeCount(bool v) { mHasDecrementedChallengeCount = v; }
 

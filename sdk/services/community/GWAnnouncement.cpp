@@ -4,6 +4,7 @@
 
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/services/GWServicesHost.h"
@@ -61,10 +62,12 @@ AnnouncementModuleTarget* announcementModuleTarget() {
     return target.get();
 }
 
-int compareDates(Date mine, Date theirs) {
-    // Newest first: this one sorts before `theirs` when it is newer.
-    if (theirs.secondsSince1970 < mine.secondsSince1970) return -1;
-    if (mine.secondsSince1970 < theirs.secondsSince1970) return 1;
+// Newest first: this one sorts before `theirs` when it is newer. An announcement without a date
+// sorts after every dated one.
+int compareDates(std::optional<Date> mine, std::optional<Date> theirs) {
+    if (!mine || !theirs) return mine ? -1 : theirs ? 1 : 0;
+    if (theirs->secondsSince1970 < mine->secondsSince1970) return -1;
+    if (mine->secondsSince1970 < theirs->secondsSince1970) return 1;
     return 0;
 }
 
@@ -74,17 +77,25 @@ GWPointer<GWResourceDataMap> GWAnnouncement::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
         addThreadFields(*m);
-        m->addField("important", &GWAnnouncement::setImportant, &GWAnnouncement::isImportant);
-        m->addField("unread", &GWAnnouncement::setUnread, &GWAnnouncement::isUnread);
+        m->addField("important", &GWAnnouncement::setImportantFromString, &GWAnnouncement::importantAsString);
+        m->addField("unread", &GWAnnouncement::setUnreadFromString, &GWAnnouncement::unreadAsString);
         m->addNestedResourceField(
             "post", [](GWResource& r, const auto& v) { static_cast<GWAnnouncement&>(r).setPost(v.resource.get()); },
             "GWForumPost");
         m->addField("linked_client_application_id", &GWAnnouncement::setLinkedClientApplicationId,
                     &GWAnnouncement::linkedClientApplicationId);
-        m->addField("created_at", &GWAnnouncement::setOriginalPostDate);
+        m->addField("created_at", &GWAnnouncement::setOriginalPostDateFromString);
         return m;
     }();
     return map;
+}
+
+void GWAnnouncement::setImportantFromString(const std::string& text) { mImportant = GWResourceFieldCodec<bool>::fromText(text); }
+std::string GWAnnouncement::importantAsString() const { return GWResourceFieldCodec<bool>::toText(mImportant); }
+void GWAnnouncement::setUnreadFromString(const std::string& text) { mUnread = GWResourceFieldCodec<bool>::fromText(text); }
+std::string GWAnnouncement::unreadAsString() const { return GWResourceFieldCodec<bool>::toText(mUnread); }
+void GWAnnouncement::setOriginalPostDateFromString(const std::string& text) {
+    mOriginalPostDate = GWResourceFieldCodec<Date>::fromText(text);
 }
 
 void GWAnnouncement::setPost(GWResource* post) {
@@ -131,7 +142,8 @@ void GWAnnouncement::_getPostsFailure(Object*) {
 void GWAnnouncement::markAsRead() {
     if (!mUnread) return;
     if (GWAnnouncementService* service = GWAnnouncementService::sharedInstance()) service->announcementWasRead();
-    GWServicesHost::current().setLastAnnouncementDateForLocalUser(mOriginalPostDate);
+    // Without a date there is nothing later to keep: the stored date stays.
+    if (mOriginalPostDate) GWServicesHost::current().setLastAnnouncementDateForLocalUser(*mOriginalPostDate);
     mUnread = false;
 }
 

@@ -7,6 +7,7 @@
 // class-wide delegate; setting no delegate drops the module's handles. Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,19 @@ public:
 
     const std::string& body() const { return mBody; }
     void setBody(const std::string& v) { mBody = v; }
-    Date originalPostDate() const { return mOriginalPostDate; }
-    void setOriginalPostDate(Date v) { mOriginalPostDate = v; }
+    // Creation time; none when the reply had no readable one.
+    std::optional<Date> originalPostDate() const { return mOriginalPostDate; }
+    void setOriginalPostDate(std::optional<Date> v) { mOriginalPostDate = v; }
     bool isImportant() const { return mImportant; }
     void setImportant(bool v) { mImportant = v; }
     bool isUnread() const { return mUnread; }
     void setUnread(bool v) { mUnread = v; }
+    // The reply's texts, through GWResourceFieldCodec (flags written "true"/"false").
+    void setImportantFromString(const std::string& text);
+    std::string importantAsString() const;
+    void setUnreadFromString(const std::string& text);
+    std::string unreadAsString() const;
+    void setOriginalPostDateFromString(const std::string& text);
     const std::string& linkedClientApplicationId() const { return mLinkedClientApplicationId; }
     void setLinkedClientApplicationId(const std::string& v) { mLinkedClientApplicationId = v; }
     // Keeps only the body of `post` (a GWForumPost).
@@ -79,7 +87,7 @@ public:
 
 private:
     std::string mBody;
-    Date mOriginalPostDate;
+    std::optional<Date> mOriginalPostDate;
     bool mImportant = false;
     bool mUnread = false;
     std::string mLinkedClientApplicationId;

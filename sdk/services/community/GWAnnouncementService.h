@@ -18,7 +18,9 @@ public:
     // reply's series as it is (sections included). Null without a shared instance.
     static Ref<GWRequestHandle> downloadAnnouncementsOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // The SDK's own refresh: combines and sorts the reply, then keeps it and its unread count. A
-    // failure keeps what was stored and is remembered (lastDownloadFailed).
+    // failure keeps what was stored and the unread count, and is remembered (lastDownloadFailed): a
+    // failure that left no trace would have the announcements page report an unreachable server as
+    // "There are no announcements".
     static Ref<GWRequestHandle> downloadAnnouncements();
     // The recent announcements of application `applicationId`, combined and sorted newest first.
     static void recentAnnouncementsForApplication(const std::string& applicationId, const GWDelegate& onSuccess,

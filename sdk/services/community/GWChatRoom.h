@@ -10,6 +10,8 @@
 
 namespace gw {
 
+class GWDelegate;
+
 class GWChatRoomDefinition : public GWResource {
 public:
     static std::string getGlobalRoomTypeId() { return "global_room"; }
@@ -29,6 +31,11 @@ public:
     bool isGlobalRoom() const { return mRoomType == getGlobalRoomTypeId(); }
     bool isDeveloperRoom() const { return mRoomType == getDeveloperRoomTypeId(); }
     bool isApplicationRoom() const { return mRoomType == getApplicationRoomTypeId(); }
+
+    // A definition lists nothing of its own: neither delegate runs.
+    void doIndexActionOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) const {
+        (void)onSuccess, (void)onFailure;
+    }
 
 private:
     std::string mRoomName;

@@ -97,7 +97,9 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
 
 void GWChatRoomInstanceService::_onJoined(Object* series, Object* callersSuccess) {
     if (!mRejoiningRoom) GWChatMessageService::clearCacheAndPollNow();
-    // The reply counts the player among the room's members; the room tapped was counted before.
+    // The reply's room when it is the one joined: it counts the player among the room's members,
+    // while the room tapped was counted before the join, so keeping that one would show the room a
+    // member short.
     Ref<GWChatRoomInstance> joined = mRoomJoining;
     auto* reply = dynamic_cast<GWPaginatedSeries*>(series);
     auto* room = reply && reply->count() == 1 ? dynamic_cast<GWChatRoomInstance*>(reply->objectAtIndex(0).get()) : nullptr;

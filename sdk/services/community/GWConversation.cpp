@@ -1,6 +1,7 @@
 #include "sdk/services/community/GWConversation.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -12,6 +13,20 @@ void GWConversation::setUser(const Ref<GWResource>& user) {
     if (player && !player->isLocalUser()) mOtherUser = user;
 }
 
+void GWConversation::setLastMessageAtFromString(const std::string& text) {
+    mLastMessageAt = GWResourceFieldCodec<Date>::fromText(text);
+}
+
+std::string GWConversation::lastMessageAtAsString() const {
+    return mLastMessageAt ? GWResourceFieldCodec<Date>::toText(*mLastMessageAt) : std::string();
+}
+
+void GWConversation::setMessageCountFromString(const std::string& text) {
+    mMessageCount = GWResourceFieldCodec<int32_t>::fromText(text);
+}
+
+std::string GWConversation::messageCountAsString() const { return GWResourceFieldCodec<int32_t>::toText(mMessageCount); }
+
 GWPointer<GWResourceDataMap> GWConversation::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
@@ -22,8 +37,8 @@ GWPointer<GWResourceDataMap> GWConversation::getDataMap() const {
             return v;
         };
         m->addField("subject", &GWConversation::setSubject, &GWConversation::subject);
-        m->addField("updated_at", &GWConversation::setLastMessageAt, &GWConversation::lastMessageAt);
-        m->addField("posts_count", &GWConversation::setMessageCount, &GWConversation::messageCount);
+        m->addField("updated_at", &GWConversation::setLastMessageAtFromString, &GWConversation::lastMessageAtAsString);
+        m->addField("posts_count", &GWConversation::setMessageCountFromString, &GWConversation::messageCountAsString);
         m->addNestedResourceField("user", setter, getter, "GWUser");
         m->addNestedResourceField("other_user", setter, getter, "GWUser");
         return m;

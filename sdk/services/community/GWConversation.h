@@ -4,6 +4,7 @@
 // never stored as the other player, whichever of the reply's two user fields names him.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -27,15 +28,22 @@ public:
     GWUser* otherUser() const;
     // Stores `user` as the other player unless it is the local player.
     void setUser(const Ref<GWResource>& user);
-    Date lastMessageAt() const { return mLastMessageAt; }
-    void setLastMessageAt(Date v) { mLastMessageAt = v; }
+    // None when the reply had no readable date.
+    std::optional<Date> lastMessageAt() const { return mLastMessageAt; }
+    void setLastMessageAt(std::optional<Date> v) { mLastMessageAt = v; }
     int32_t messageCount() const { return mMessageCount; }
     void setMessageCount(int32_t v) { mMessageCount = v; }
+    // The reply's texts, through GWResourceFieldCodec: the date in the server's form ("" for no date),
+    // the count in decimal.
+    void setLastMessageAtFromString(const std::string& text);
+    std::string lastMessageAtAsString() const;
+    void setMessageCountFromString(const std::string& text);
+    std::string messageCountAsString() const;
 
 private:
     std::string mSubject;
     Ref<GWResource> mOtherUser;  // retained; a GWUser
-    Date mLastMessageAt;
+    std::optional<Date> mLastMessageAt;
     int32_t mMessageCount = 0;
 };
 

@@ -24,7 +24,8 @@ public:
     static void startConversationWithUser(const std::string& otherUserId, const GWDelegate& onSuccess,
                                           const GWDelegate& onFailure);
     // Posts `message` with `postKey` (GWConversationOutbox::newPostKey; a new one when empty): the
-    // server stores a message once whatever often it is posted with the same key.
+    // server stores a message once whatever often it is posted with the same key. Without the key, a
+    // message sent again after its reply was lost would reach the other player twice.
     static void postMessage(const std::string& message, const std::string& conversationId, const GWDelegate& onSuccess,
                             const GWDelegate& onFailure, const std::string& postKey = {});
     static void getConversationHistory(const std::string& conversationId, int32_t page, const GWDelegate& onSuccess,

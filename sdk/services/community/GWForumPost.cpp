@@ -1,11 +1,15 @@
 #include "sdk/services/community/GWForumPost.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
 
 GWUser* GWForumPost::author() const { return dynamic_cast<GWUser*>(mAuthor.get()); }
+
+void GWForumPost::setDateFromXml(const std::string& text) { mDate = GWResourceFieldCodec<Date>::fromText(text); }
+std::string GWForumPost::dateToXml() const { return mDate ? GWResourceFieldCodec<Date>::toText(*mDate) : std::string(); }
 
 GWPointer<GWResourceDataMap> GWForumPost::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
@@ -19,7 +23,7 @@ GWPointer<GWResourceDataMap> GWForumPost::getDataMap() const {
                 return v;
             },
             "GWUser");
-        m->addField("created_at", &GWForumPost::setDate, &GWForumPost::date);
+        m->addField("created_at", &GWForumPost::setDateFromXml, &GWForumPost::dateToXml);
         m->addField("discussion_id", &GWForumPost::setDiscussionId, &GWForumPost::discussionId);
         m->addField("is_discussion_conversation", &GWForumPost::setIsDiscussionConversation);
         return m;

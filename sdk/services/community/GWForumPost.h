@@ -1,6 +1,7 @@
 #pragma once
 // One post of a forum discussion or of a conversation ("post" elements).
 
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -28,9 +29,12 @@ public:
     void setAuthor(Ref<GWResource> user) { mAuthor = std::move(user); }
     const std::string& body() const { return mBody; }
     void setBody(const std::string& v) { mBody = v; }
-    // Creation time; the epoch when the reply had no readable one.
-    Date date() const { return mDate; }
-    void setDate(Date v) { mDate = v; }
+    // Creation time; none when the reply had no readable one.
+    std::optional<Date> date() const { return mDate; }
+    void setDate(std::optional<Date> v) { mDate = v; }
+    // The date in the server's form, through GWResourceFieldCodec ("" for no date).
+    void setDateFromXml(const std::string& text);
+    std::string dateToXml() const;
     const std::string& discussionId() const { return mDiscussionId; }
     void setDiscussionId(const std::string& v) { mDiscussionId = v; }
     bool isDiscussionConversation() const { return mIsDiscussionConversation; }
@@ -39,7 +43,7 @@ public:
 private:
     Ref<GWResource> mAuthor;  // retained; a GWUser
     std::string mBody;
-    Date mDate;
+    std::optional<Date> mDate;
     std::string mDiscussionId;
     bool mIsDiscussionConversation = false;
 };

@@ -4,6 +4,7 @@
 // (GWAnnouncement derives from this class).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -26,9 +27,9 @@ public:
     // The author of the last post (a GWUser; null when the reply named none).
     GWUser* lastPostAuthor() const;
     void setLastPostAuthor(Ref<GWResource> user) { mLastPostAuthor = std::move(user); }
-    // The time of the last update; the epoch when the reply had no readable one.
-    Date date() const { return mDate; }
-    void setDate(Date v) { mDate = v; }
+    // The time of the last update; none when the reply had no readable one.
+    std::optional<Date> date() const { return mDate; }
+    void setDate(std::optional<Date> v) { mDate = v; }
     int32_t postCount() const { return mPostCount; }
     void setPostCount(int32_t v) { mPostCount = v; }
     bool isLocked() const { return mLocked; }
@@ -38,6 +39,19 @@ public:
     bool isSubscribed() const { return mSubscribed; }
     void setSubscribed(bool v) { mSubscribed = v; }
 
+    // The reply's texts, read and written through GWResourceFieldCodec: the date in the server's
+    // form ("" for no date), flags "true"/"false", the count in decimal.
+    void setDateFromString(const std::string& text);
+    std::string dateAsString() const;
+    void setLockedFromString(const std::string& text);
+    std::string lockedAsString() const;
+    void setPostCountFromString(const std::string& text);
+    std::string postCountAsString() const;
+    void setStickyFromString(const std::string& text);
+    std::string stickyAsString() const;
+    void setSubscribedFromString(const std::string& text);
+    std::string subscribedAsString() const;
+
 protected:
     // Adds the discussion's fields to `map`; a subclass's table starts with them.
     static void addThreadFields(GWResourceDataMap& map);
@@ -45,7 +59,7 @@ protected:
 private:
     std::string mTitle;
     Ref<GWResource> mLastPostAuthor;  // retained; a GWUser
-    Date mDate;
+    std::optional<Date> mDate;
     int32_t mPostCount = 0;
     bool mLocked = false;
     bool mSticky = false;

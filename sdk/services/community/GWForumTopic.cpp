@@ -1,6 +1,7 @@
 #include "sdk/services/community/GWForumTopic.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
@@ -10,7 +11,7 @@ GWPointer<GWResourceDataMap> GWForumTopic::getDataMap() const {
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
         m->addField("name", &GWForumTopic::setTitle, &GWForumTopic::title);
         m->addField("parent_id", &GWForumTopic::setParentId, &GWForumTopic::parentId);
-        m->addField("discussions_count", &GWForumTopic::setThreadCount, &GWForumTopic::threadCount);
+        m->addField("discussions_count", &GWForumTopic::setThreadCountFromString, &GWForumTopic::threadCountAsString);
         m->addNestedResourceArrayField(
             "children", [](GWResource& r, const auto& v) { static_cast<GWForumTopic&>(r).setChildren(v.list); },
             [](const GWResource& r) {
@@ -36,6 +37,12 @@ Ref<GWForumTopic> GWForumTopic::suggestionsTopic(const std::optional<std::string
     topic->setTitle("Suggestions");
     return topic;
 }
+
+void GWForumTopic::setThreadCountFromString(const std::string& text) {
+    mThreadCount = GWResourceFieldCodec<int32_t>::fromText(text);
+}
+
+std::string GWForumTopic::threadCountAsString() const { return GWResourceFieldCodec<int32_t>::toText(mThreadCount); }
 
 void GWForumTopic::setChildren(std::vector<Ref<Object>> children) {
     mChildren = std::move(children);

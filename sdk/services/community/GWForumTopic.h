@@ -34,6 +34,9 @@ public:
     void setChildren(std::vector<Ref<Object>> children);
     int32_t threadCount() const { return mThreadCount; }
     void setThreadCount(int32_t v) { mThreadCount = v; }
+    // The count as the reply's decimal text (GWResourceFieldCodec).
+    void setThreadCountFromString(const std::string& text);
+    std::string threadCountAsString() const;
     bool isShowingChildren() const { return mShowingChildren; }
     void setShowingChildren(bool v) { mShowingChildren = v; }
     int32_t indentLevel() const { return mIndentLevel; }

@@ -4,6 +4,7 @@
 // not read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -39,10 +40,11 @@ public:
     void setTitle(const std::string& v) { mTitle = v; }
     const std::string& summary() const { return mSummary; }
     void setSummary(const std::string& v) { mSummary = v; }
-    Date lastActivity() const { return mLastActivity; }
-    void setLastActivity(Date v) { mLastActivity = v; }
-    Date lastViewed() const { return mLastViewed; }
-    void setLastViewed(Date v) { mLastViewed = v; }
+    // None when the reply had no readable date.
+    std::optional<Date> lastActivity() const { return mLastActivity; }
+    void setLastActivity(std::optional<Date> v) { mLastActivity = v; }
+    std::optional<Date> lastViewed() const { return mLastViewed; }
+    void setLastViewed(std::optional<Date> v) { mLastViewed = v; }
     int32_t unreadCount() const { return mUnreadCount; }
     void setUnreadCount(int32_t v) { mUnreadCount = v; }
     bool locked() const { return mLocked; }
@@ -50,13 +52,27 @@ public:
     const std::string& topicId() const { return mTopicId; }
     void setTopicId(const std::string& v) { mTopicId = v; }
     GWUser* otherUser() const;
+    void setOtherUser(GWUser* user);
     GWConversation* conversation() const;
+    void setConversation(GWConversation* conversation);
     GWForumThread* discussion() const;
+    void setDiscussion(GWForumThread* discussion);
+
+    // The reply's texts, through GWResourceFieldCodec: dates in the server's form ("" for no date),
+    // the count in decimal, the flag "true"/"false".
+    void setLastActivityFromString(const std::string& text);
+    std::string lastActivityAsString() const;
+    void setLastViewedFromString(const std::string& text);
+    std::string lastViewedAsString() const;
+    void setUnreadCountFromString(const std::string& text);
+    std::string unreadCountAsString() const;
+    void setLockedFromString(const std::string& text);
+    std::string lockedAsString() const;
 
 private:
     int32_t mType = kForumThread;
     std::string mDiscussionId, mTitle, mSummary;
-    Date mLastActivity, mLastViewed;
+    std::optional<Date> mLastActivity, mLastViewed;
     int32_t mUnreadCount = 0;
     bool mLocked = false;
     std::string mTopicId;

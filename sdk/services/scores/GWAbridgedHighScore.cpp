@@ -49,8 +49,6 @@ Ref<GWRequestHandle> GWAbridgedHighScore::getProfilePicture() {
         GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureFailure));
     if (cached) {
         if (GWAbridgedHighScoreDelegate* d = abridgedHighScoreDelegate()) d->didGetProfilePicture(cached.get(), this);
-    } else if (!handle) {
-        _getProfilePictureFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
     return handle;
 }

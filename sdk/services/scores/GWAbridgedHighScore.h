@@ -59,7 +59,8 @@ public:
     void setUserGamerScore(uint32_t score) { mUserGamerScore = score; }
 
     // The player's picture: from the image cache at once (answer null), else downloaded (answer the
-    // handle). The delegate hears didGetProfilePicture or didFailGetProfilePictureGWAbridgedHighScore.
+    // handle). The delegate hears didGetProfilePicture or didFailGetProfilePictureGWAbridgedHighScore;
+    // when no download could start (answer null) it hears nothing.
     Ref<GWRequestHandle> getProfilePicture();
 
     // The class-wide delegate (not retained). Null drops every request of the module.

@@ -84,7 +84,8 @@ const std::vector<Ref<Object>>* GWDistributedScoreEnumerator::scores() const {
 void GWDistributedScoreEnumerator::callSuccessDelegate() {
     const std::vector<Ref<Object>>* page = scores();
     const bool ended = page && page->empty();
-    // The end of the board is remembered with or without a delegate, so nextPage stops there.
+    // The end of the board is remembered with or without a delegate: remembered only for a delegate,
+    // an enumerator used without one would have nextPage answer YES past the end, again and again.
     if (ended) mLastPage = std::min(mLastPage, mCurrentPage);
     GWDistributedScoreEnumeratorDelegate* d = distributedScoreEnumeratorDelegate();
     if (!d) return;

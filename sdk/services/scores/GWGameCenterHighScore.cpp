@@ -51,8 +51,10 @@ Ref<GWRequestHandle> GWGameCenterHighScore::submitOnSuccess(const GWDelegate& on
 }
 
 void GWGameCenterHighScore::gameweaveSuccess(Object* series) {
+    // A second answer for the one request is reported and goes no further: going on would hand the
+    // caller (and the attachment upload) a second result for one post.
     if (mGameweaveStatus != GWMirrorStatusPending) {
-        logf("GWGameCenterHighScore::gameweaveSuccess: High score state is invalid");
+        logLine("High score state is invalid");
         return;
     }
     mGameweaveStatus = GWMirrorStatusDone;
@@ -61,8 +63,8 @@ void GWGameCenterHighScore::gameweaveSuccess(Object* series) {
 }
 
 void GWGameCenterHighScore::gameweaveFailure(Object*) {
-    if (mGameweaveStatus != GWMirrorStatusPending) {
-        logf("GWGameCenterHighScore::gameweaveFailure: High score state is invalid");
+    if (mGameweaveStatus != GWMirrorStatusPending) {  // as in gameweaveSuccess
+        logLine("High score state is invalid");
         return;
     }
     mGameweaveStatus = GWMirrorStatusFailed;

@@ -72,7 +72,6 @@ void GWHighScoreService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWHighScore::kResourceName, "GWHighScore");
     map->addResource(GWAbridgedHighScore::kResourceName, "GWAbridgedHighScore");
     map->addResource("blob_upload_parameters", "GWS3UploadParameters");
-    map->addResource(GWUser::kResourceName, "GWUser");
 }
 
 void GWHighScoreService::setHighScore(long long score, const std::string& leaderboardId, const GWDelegate& onSuccess,
@@ -222,7 +221,9 @@ void GWHighScoreService::_uploadBlobs(Object* result) {
                 logf("GWHighScoreService: the attachment of score %s could not be recorded", score->resourceId()->c_str());
             uploadBlob(*pending, score);
         } else {
-            // An attachment too large to go with the score stays in the row it was stored in.
+            // An attachment too large to go with the score stays in the row it was stored in: rewriting
+            // the row without it would lose the only copy of the player's attachment (the server was
+            // told has_blob and the next pending send still carries it).
             std::optional<std::string> blob;
             if (pending) blob = std::string(pending->begin(), pending->end());
             else blob = GWHighScoreServicePrivate::storedBlob(userId, score->leaderboardId(), score->score());
@@ -262,6 +263,9 @@ void GWHighScoreService::onBlobUploadFailed(Object* response) {
 void GWHighScoreService::sendPendingBlobUploads(const std::string& userId) {
     GWHighScoreService* service = sharedInstance();
     if (!service || !GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return;
+    // Each recorded attachment asks the server for a new upload grant: the grant of the failed upload
+    // came with the score's reply and is not stored, so without a new one the attachment of a score
+    // the server already holds would never be uploaded (the player's attachment lost).
     for (const GWPendingBlobUpload& upload : GWHighScoreServicePrivate::getPendingUploads(userId)) {
         Ref<GWHighScore> score = make<GWHighScore>();
         score->setResourceId(upload.highScoreId);

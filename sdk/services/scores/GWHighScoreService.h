@@ -68,7 +68,7 @@ public:
     static constexpr int kDefaultPageSize = 25;
 
     // "high_score" → GWHighScore, "abridged_score" → GWAbridgedHighScore, "blob_upload_parameters" →
-    // GWS3UploadParameters, "user" → GWUser.
+    // GWS3UploadParameters.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Posting ----------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@ GWSqlQuery sDeleteScoresQuery;
 GWSqlQuery sGetHighScoresQuery;
 GWSqlQuery sPendingHighScoresQuery;
 GWSqlQuery sMakeOnlyOneSynchQuery;
-GWSqlQuery sHighScoreServicePrivateChangeNullUserQuery;
 GWSqlQuery sNullUserLeaderboardsQuery;
 GWSqlQuery sAddUploadQuery;
 GWSqlQuery sRemoveUploadQuery;
@@ -109,6 +108,9 @@ std::vector<GWLocalHighScore> readScores(const std::string& leaderboardId, const
     return rows;
 }
 
+// Adding to (taking from) an aggregate's score stops at the 64-bit limits: the plain sum of two
+// large scores would overflow a signed integer, which is undefined behaviour and could turn a top
+// score into a negative one.
 long long saturatingAdd(long long a, long long b) {
     long long sum = 0;
     if (!__builtin_add_overflow(a, b, &sum)) return sum;
@@ -122,6 +124,8 @@ long long saturatingSub(long long a, long long b) {
 }
 
 }  // namespace
+
+GWSqlQuery GWHighScoreServicePrivate::sChangeNullUserQuery;
 
 long long GWHighScoreEnvironment::nowUnix() { return static_cast<long long>(std::time(nullptr)); }
 
@@ -161,7 +165,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sMakeOnlyOneSynchQuery.reset(db,
         "UPDATE high_scores SET server_sync_at = :server_sync_at WHERE user_id = :user_id AND "
         "leaderboard_id = :leaderboard_id AND score != :score AND server_sync_at IS NULL");
-    sHighScoreServicePrivateChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
+    sChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
     sNullUserLeaderboardsQuery.reset(db,
         "SELECT DISTINCT(leaderboard_id) FROM high_scores WHERE user_id IS NULL or user_id = 0");
     sAddUploadQuery.reset(db,
@@ -190,7 +194,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
 
 void GWHighScoreServicePrivate::teardownOfflineSupport() {
     for (GWSqlQuery* query : {&sSetHighScoreQuery, &sScoreToKeepQuery, &sDeleteScoresQuery, &sGetHighScoresQuery,
-                              &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sHighScoreServicePrivateChangeNullUserQuery,
+                              &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sChangeNullUserQuery,
                               &sNullUserLeaderboardsQuery, &sAddUploadQuery, &sRemoveUploadQuery, &sPendingUploadsQuery,
                               &sStoredBlobQuery, &sRowSyncQuery, &sPostKeyQuery, &sAddPostKeyQuery, &sDropPostKeyQuery,
                               &sDropSettledPostKeysQuery})
@@ -217,8 +221,9 @@ void GWHighScoreServicePrivate::buildScoreToKeepQuery(bool descending) {
 }
 
 void GWHighScoreServicePrivate::buildDeleteScoresQuery(bool descending) {
-    // Rows still waiting for the server are kept until they are sent, so that a board keeping every
-    // score loses none of those played offline; they are pruned once settled.
+    // Rows still waiting for the server are kept until they are sent; they are pruned once settled.
+    // Pruned while waiting, a score played offline that falls outside the ten kept would be deleted
+    // before it ever reached the server: the player's score would be lost.
     std::string sql = "DELETE FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND "
                       "server_sync_at IS NOT NULL AND score ";
     sql += descending ? "<" : ">";
@@ -386,9 +391,9 @@ std::vector<std::string> GWHighScoreServicePrivate::claimNullUserScores(const st
     while (sNullUserLeaderboardsQuery.execute())
         boards.push_back(std::to_string(sNullUserLeaderboardsQuery.getInt64("leaderboard_id")));
     sNullUserLeaderboardsQuery.resetQuery();
-    sHighScoreServicePrivateChangeNullUserQuery.bind("user_id", userId);
-    sHighScoreServicePrivateChangeNullUserQuery.execute();
-    sHighScoreServicePrivateChangeNullUserQuery.resetQuery();
+    sChangeNullUserQuery.bind("user_id", userId);
+    sChangeNullUserQuery.execute();
+    sChangeNullUserQuery.resetQuery();
     return boards;
 }
 

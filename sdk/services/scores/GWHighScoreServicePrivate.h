@@ -13,6 +13,8 @@
 
 namespace gw {
 
+class GWSqlQuery;
+
 // What the table needs to know of a leaderboard.
 struct GWLocalLeaderboardDetails {
     bool descendingSortOrder = true;      // higher scores rank first
@@ -145,6 +147,10 @@ public:
     static void dropPostKey(const std::string& userId, const std::string& leaderboardId, long long score);
     // Forgets the keys of the user's rows that no longer wait for the server.
     static void dropSettledPostKeys(const std::string& userId);
+
+private:
+    // Gives rows stored before any login (user 0 or NULL) a player.
+    static GWSqlQuery sChangeNullUserQuery;
 };
 
 }  // namespace gw

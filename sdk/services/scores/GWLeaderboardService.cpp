@@ -53,8 +53,6 @@ constexpr const char* kServerSynchAgg =
     "REPLACE INTO leaderboard_aggregations (aggregate_leaderboard_id, leaderboard_pushing_changes_id, "
     "server_sync_at) VALUES (:aggregate_leaderboard_id, :leaderboard_pushing_changes_id, :server_sync_at)";
 
-GWSqlQuery sLeaderboardServiceLastSynchQuery;
-GWSqlQuery sLeaderboardServiceServerSynchQuery;
 GWSqlQuery sGetActiveLeaderboardsQuery;
 GWSqlQuery sGetLeaderboardQuery;
 GWSqlQuery sGetAggregateLeaderboardsQuery;
@@ -68,16 +66,17 @@ void leaderboardServiceRunStatement(GWSqlQuery& query) {
 
 }  // namespace
 
+GWSqlQuery GWLeaderboardService::sLastSynchQuery;
+GWSqlQuery GWLeaderboardService::sServerSynchQuery;
+
 GWLeaderboardService::~GWLeaderboardService() {
-    for (GWSqlQuery* query : {&sLeaderboardServiceLastSynchQuery, &sLeaderboardServiceServerSynchQuery, &sGetActiveLeaderboardsQuery, &sGetLeaderboardQuery,
+    for (GWSqlQuery* query : {&sLastSynchQuery, &sServerSynchQuery, &sGetActiveLeaderboardsQuery, &sGetLeaderboardQuery,
                               &sGetAggregateLeaderboardsQuery, &sServerSynchAggQuery})
         query->destroyQueryNow();
 }
 
 void GWLeaderboardService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWLeaderboard::kResourceName, "GWLeaderboard");
-    map->addResource(GWHighScore::kResourceName, "GWHighScore");
-    map->addResource(GWUser::kResourceName, "GWUser");
 }
 
 void GWLeaderboardService::setupOfflineSupport(bool recreate) {
@@ -92,8 +91,8 @@ void GWLeaderboardService::setupOfflineSupport(bool recreate) {
     runOfflineStatement(kIndexAggregations);
     GWOfflineService::setTableVersion("leaderboard_aggregations", kTableVersion);
     sqlite3* db = GWOfflineService::database();
-    sLeaderboardServiceLastSynchQuery.reset(db, kLeaderboardServiceLastSynch);
-    sLeaderboardServiceServerSynchQuery.reset(db, kLeaderboardServiceServerSynch);
+    sLastSynchQuery.reset(db, kLeaderboardServiceLastSynch);
+    sServerSynchQuery.reset(db, kLeaderboardServiceServerSynch);
     sGetActiveLeaderboardsQuery.reset(db, kGetActive);
     sGetLeaderboardQuery.reset(db, kGetLeaderboard);
     sGetAggregateLeaderboardsQuery.reset(db, kGetAggregates);
@@ -117,17 +116,17 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
     for (const Ref<Object>& object : leaderboards) {
         auto* board = dynamic_cast<GWLeaderboard_Sync*>(object.get());
         if (!board || !board->resourceId()) continue;
-        sLeaderboardServiceServerSynchQuery.bind("id", *board->resourceId());
-        sLeaderboardServiceServerSynchQuery.bind("name", board->name());
-        sLeaderboardServiceServerSynchQuery.bind("descending_sort_order", board->descendingSortOrder() ? 1 : 0);
-        sLeaderboardServiceServerSynchQuery.bind("active", board->active() ? 1 : 0);
-        sLeaderboardServiceServerSynchQuery.bind("is_aggregate", board->isAggregate() ? 1 : 0);
-        sLeaderboardServiceServerSynchQuery.bind("visible", board->visible() ? 1 : 0);
-        sLeaderboardServiceServerSynchQuery.bind("allow_posting_lower_scores", board->allowPostingLowerScores() ? 1 : 0);
-        sLeaderboardServiceServerSynchQuery.bind("start_version", board->startVersion());
-        sLeaderboardServiceServerSynchQuery.bind("end_version", board->endVersion());
-        sLeaderboardServiceServerSynchQuery.bind("server_sync_at", syncAt);
-        leaderboardServiceRunStatement(sLeaderboardServiceServerSynchQuery);
+        sServerSynchQuery.bind("id", *board->resourceId());
+        sServerSynchQuery.bind("name", board->name());
+        sServerSynchQuery.bind("descending_sort_order", board->descendingSortOrder() ? 1 : 0);
+        sServerSynchQuery.bind("active", board->active() ? 1 : 0);
+        sServerSynchQuery.bind("is_aggregate", board->isAggregate() ? 1 : 0);
+        sServerSynchQuery.bind("visible", board->visible() ? 1 : 0);
+        sServerSynchQuery.bind("allow_posting_lower_scores", board->allowPostingLowerScores() ? 1 : 0);
+        sServerSynchQuery.bind("start_version", board->startVersion());
+        sServerSynchQuery.bind("end_version", board->endVersion());
+        sServerSynchQuery.bind("server_sync_at", syncAt);
+        leaderboardServiceRunStatement(sServerSynchQuery);
         if (setSynchTime && board->score() > 0) {
             auto nonEmpty = [](const std::string& text) -> GWNullableString {
                 return text.empty() ? GWNullableString() : GWNullableString(text);
@@ -143,15 +142,15 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
 }
 
 long long GWLeaderboardService::getLastSyncDateUnixForUserId(const std::string& userId) {
-    sLeaderboardServiceLastSynchQuery.bind("user_id", userId);
-    long long unix = sLeaderboardServiceLastSynchQuery.execute() ? sLeaderboardServiceLastSynchQuery.getInt64("last_sync_unix") : 0;
-    sLeaderboardServiceLastSynchQuery.resetQuery();
+    sLastSynchQuery.bind("user_id", userId);
+    long long unix = sLastSynchQuery.execute() ? sLastSynchQuery.getInt64("last_sync_unix") : 0;
+    sLastSynchQuery.resetQuery();
     return unix;
 }
 
 std::string GWLeaderboardService::getLastSyncDateForUserId(const std::string& userId) {
-    sLeaderboardServiceLastSynchQuery.bind("user_id", userId);
-    return firstRowText(sLeaderboardServiceLastSynchQuery, "last_sync_date");
+    sLastSynchQuery.bind("user_id", userId);
+    return firstRowText(sLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWLeaderboard_Sync> GWLeaderboardService::getLeaderboardDetails(const std::string& leaderboardId) {

@@ -18,6 +18,7 @@ namespace gw {
 
 class GWLeaderboard;
 class GWLeaderboard_Sync;
+class GWSqlQuery;
 class GWNotificationData;
 
 class GWLeaderboardService : public GWSharedService<GWLeaderboardService> {
@@ -28,7 +29,7 @@ public:
     // Finalizes the tables' statements.
     ~GWLeaderboardService() override;
 
-    // "leaderboard" → GWLeaderboard, "high_score" → GWHighScore, "user" → GWUser.
+    // "leaderboard" → GWLeaderboard.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Creates both tables (dropping them first when `recreate`), records version 1 for each and
@@ -74,6 +75,11 @@ public:
     static Ref<GWNotificationData> getDownloadNotification();
 
     std::string className() const override { return "GWLeaderboardService"; }
+
+private:
+    // The user's last sync time; one leaderboard definition written from the server.
+    static GWSqlQuery sLastSynchQuery;
+    static GWSqlQuery sServerSynchQuery;
 };
 
 }  // namespace gw

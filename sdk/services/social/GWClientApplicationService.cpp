@@ -140,12 +140,12 @@ Ref<GWRequestHandle> GWClientApplicationService::unfavoriteGame(const std::strin
     return setGameIsFavorite(applicationId, false, std::nullopt, onSuccess, onFailure);
 }
 
-void GWClientApplicationService::viewedFanClub(const std::string& applicationId) {
+Ref<GWRequestHandle> GWClientApplicationService::viewedFanClub(const std::string& applicationId) {
     GWClientApplicationService* self = sharedInstance();
-    if (!self) return;
+    if (!self) return {};
     Parameters params = GWService::newParameters();
     GWAddText(params, "client_application_id", applicationOr(applicationId));
-    self->getAction("client_application_users/fan_club", params, GWDelegate(), GWDelegate(), 3, nullptr);
+    return self->getAction("client_application_users/fan_club", params, GWDelegate(), GWDelegate(), 3, nullptr);
 }
 
 }  // namespace gw

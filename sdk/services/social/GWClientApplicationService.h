@@ -55,7 +55,7 @@ public:
     static Ref<GWRequestHandle> unfavoriteGame(const std::string& applicationId, const GWDelegate& onSuccess,
                                                const GWDelegate& onFailure);
     // GET "client_application_users/fan_club"; nobody hears how it went.
-    static void viewedFanClub(const std::string& applicationId);
+    static Ref<GWRequestHandle> viewedFanClub(const std::string& applicationId);
 };
 
 }  // namespace gw

@@ -17,13 +17,13 @@ GWCurrentUserDelegate*& currentUserDelegate() {
     return delegate;
 }
 
-// Whether the first section of `result` (or, without sections, the list itself) holds a linked
-// Twitter or Plaza credential. A reply with nothing in it answers no.
+// Whether the first section of `result` holds a linked Twitter or Plaza credential. A reply whose
+// first object is no section holds no credential: it answers no.
 bool holdsSocialNetwork(Object* result) {
     auto* series = dynamic_cast<GWPaginatedSeries*>(result);
     if (!series || series->count() == 0) return false;
-    const GWPaginatedSeries* credentials = series;
-    if (auto* section = dynamic_cast<GWTableSectionDescription*>(series->objectAtIndex(0).get())) credentials = section->page().get();
+    auto* section = dynamic_cast<GWTableSectionDescription*>(series->objectAtIndex(0).get());
+    const GWPaginatedSeries* credentials = section ? section->page().get() : nullptr;
     if (!credentials) return false;
     for (const Ref<Object>& object : *credentials)
         if (auto* credential = dynamic_cast<GWUsersCredential*>(object.get()))
@@ -31,30 +31,30 @@ bool holdsSocialNetwork(Object* result) {
     return false;
 }
 
-// Receives the class operations' replies.
+// The class as the receiver of its operations' replies.
 struct CurrentUserModuleTarget : Object, GWCallbackable {
-    void unfriendDone() {
+    void _currentUserUnfriendSuccess() {
         if (auto* d = currentUserDelegate()) d->didUnfriend();
     }
-    void unfriendFailed() {
+    void _currentUserUnfriendFailure() {
         if (auto* d = currentUserDelegate()) d->didFailUnfriend();
     }
-    void followDone() {
+    void _currentUserSendFriendRequestSuccess() {
         if (auto* d = currentUserDelegate()) d->didSendFriendRequest();
     }
-    void followFailed() {
+    void _currentUserSendFriendRequestFailure() {
         if (auto* d = currentUserDelegate()) d->didFailSendFriendRequest();
     }
-    void favoriteDone() {
+    void _favoriteCurrentGameSuccess() {
         if (auto* d = currentUserDelegate()) d->didFavoriteCurrentGame();
     }
-    void favoriteFailed() {
+    void _favoriteCurrentGameFailure() {
         if (auto* d = currentUserDelegate()) d->didFailFavoriteCurrentGame();
     }
-    void checkDone(Object* result) {
+    void _checkConnectedToSocialNetworkSuccess(Object* result) {
         if (auto* d = currentUserDelegate()) d->didCheckConnectedToSocialNetwork(holdsSocialNetwork(result));
     }
-    void checkFailed() {
+    void _checkConnectedToSocialNetworkFailure() {
         if (auto* d = currentUserDelegate()) d->didFailCheckConnectedToSocialNetwork();
     }
     bool canReceiveCallbacksNow() const override { return true; }
@@ -88,24 +88,24 @@ void GWCurrentUser::setDelegate(GWCurrentUserDelegate* delegate) {
 GWCurrentUserDelegate* GWCurrentUser::delegate() { return currentUserDelegate(); }
 
 Ref<GWRequestHandle> GWCurrentUser::unfriend(const GWUser& user) {
-    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendDone),
-                                                                   GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendFailed)), GWCurrentUser::kModule);
+    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_currentUserUnfriendSuccess),
+                                                                   GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_currentUserUnfriendFailure)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::sendFriendRequest(const GWUser& user) {
-    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followDone),
-                                                            GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followFailed)), GWCurrentUser::kModule);
+    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_currentUserSendFriendRequestSuccess),
+                                                            GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_currentUserSendFriendRequestFailure)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::favoriteCurrentGame(const std::optional<std::string>& reviewText) {
     return GWRequestHandlesForModule::registered(GWClientApplicationService::makeGameFavorite(
-        GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteDone),
-        GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteFailed)), GWCurrentUser::kModule);
+        GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_favoriteCurrentGameSuccess),
+        GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_favoriteCurrentGameFailure)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::checkConnectedToSocialNetwork() {
-    return GWRequestHandlesForModule::registered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkDone),
-                                                                  GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkFailed), true), GWCurrentUser::kModule);
+    return GWRequestHandlesForModule::registered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_checkConnectedToSocialNetworkSuccess),
+                                                                  GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::_checkConnectedToSocialNetworkFailure), true), GWCurrentUser::kModule);
 }
 
 }  // namespace gw

@@ -1,6 +1,7 @@
 #include "sdk/services/social/GWGameDiscovery.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 
 namespace gw {
 
@@ -19,11 +20,15 @@ GWPointer<GWResourceDataMap> GWGameDiscoveryCategory::getDataMap() const {
     return map;
 }
 
+void GWGameDiscoveryImageHyperlink::setSecondsToDisplayFromString(const std::string& text) {
+    mSecondsToDisplay = static_cast<float>(GWResourceFieldCodec<double>::fromText(text));
+}
+
 GWPointer<GWResourceDataMap> GWGameDiscoveryImageHyperlink::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
         using C = GWGameDiscoveryImageHyperlink;
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-        m->addField("seconds_to_display", &C::setSecondsToDisplayFromText);
+        m->addField("seconds_to_display", &C::setSecondsToDisplayFromString);
         m->addField("image_url", &C::setImageUrl);
         m->addField("target_application_ipurchase_id", &C::setTargetApplicationIPurchaseId);
         m->addField("target_discovery_page_title", &C::setTargetDiscoveryPageTitle);

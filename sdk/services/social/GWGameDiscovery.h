@@ -59,8 +59,8 @@ public:
 
     float secondsToDisplay() const { return mSecondsToDisplay; }
     void setSecondsToDisplay(float v) { mSecondsToDisplay = v; }
-    // The reply's text read as a number ("2.5").
-    void setSecondsToDisplayFromText(double v) { mSecondsToDisplay = static_cast<float>(v); }
+    // The reply's text read as a number ("2.5"), through GWResourceFieldCodec.
+    void setSecondsToDisplayFromString(const std::string& text);
     const std::string& imageUrl() const { return mImageUrl; }
     void setImageUrl(const std::string& v) { mImageUrl = v; }
     const std::string& targetApplicationIPurchaseId() const { return mTargetApplicationIPurchaseId; }

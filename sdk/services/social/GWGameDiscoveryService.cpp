@@ -37,13 +37,13 @@ Ref<GWRequestHandle> GWGameDiscoveryService::getDiscoveryPageNamed(const std::op
     return self->getAction(path, params, onSuccess, onFailure, 0, nullptr);
 }
 
-Ref<GWRequestHandle> GWGameDiscoveryService::getGameDiscoveryCategories(const GWDelegate& onSuccess,
+Ref<GWRequestHandle> GWGameDiscoveryService::getGameDiscoveryCategoriesOnSuccess(const GWDelegate& onSuccess,
                                                                         const GWDelegate& onFailure) {
     return getDiscoveryPageNamed(std::nullopt, 1, onSuccess, onFailure);
 }
 
 Ref<GWRequestHandle> GWGameDiscoveryService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    return getGameDiscoveryCategories(onSuccess, onFailure);
+    return getGameDiscoveryCategoriesOnSuccess(onSuccess, onFailure);
 }
 
 Ref<GWRequestHandle> GWGameDiscoveryService::getNowPlayingFeaturedPlacement(const GWDelegate& onSuccess,

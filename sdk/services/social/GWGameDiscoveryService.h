@@ -26,7 +26,7 @@ public:
     static Ref<GWRequestHandle> getDiscoveryPageNamed(const std::optional<std::string>& name, int32_t page,
                                                       const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // The categories: no name, page 1.
-    static Ref<GWRequestHandle> getGameDiscoveryCategories(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getGameDiscoveryCategoriesOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     Ref<GWRequestHandle> getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) override;
     // The page "now_playing_featured_placement", page 1.
     static Ref<GWRequestHandle> getNowPlayingFeaturedPlacement(const GWDelegate& onSuccess, const GWDelegate& onFailure);

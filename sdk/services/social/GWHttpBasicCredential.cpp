@@ -1,6 +1,7 @@
 #include "sdk/services/social/GWHttpBasicCredential.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/services/GWArchivedValue.h"
 
 namespace gw {
@@ -8,14 +9,13 @@ namespace {
 
 constexpr const char* kHttpBasicCredentialArchiveClass = "GWHttpBasicCredential";
 
-template <bool (GWHttpBasicCredential::*Get)() const>
-GWResourceDataMap::FieldValue httpBasicCredentialFlagField(const GWResource& resource) {
-    GWResourceDataMap::FieldValue value;
-    value.text = (static_cast<const GWHttpBasicCredential&>(resource).*Get)() ? "1" : "0";
-    return value;
+}  // namespace
+
+void GWHttpBasicCredential::setRememberTokenAsString(const std::string& text) {
+    mRememberToken = GWResourceFieldCodec<bool>::fromText(text);
 }
 
-}  // namespace
+void GWHttpBasicCredential::setVerifiedAsString(const std::string& text) { mVerified = GWResourceFieldCodec<bool>::fromText(text); }
 
 GWPointer<GWResourceDataMap> GWHttpBasicCredential::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
@@ -25,8 +25,8 @@ GWPointer<GWResourceDataMap> GWHttpBasicCredential::getDataMap() const {
         m->addField("email", &C::setEmail, &C::email);
         m->addField("crypted_password", &C::setCryptedPassword, &C::cryptedPassword);
         m->addField("salt", &C::setSalt, &C::salt);
-        m->addFieldWrittenAs("remember_token", &C::setRememberToken, httpBasicCredentialFlagField<&C::rememberToken>);
-        m->addFieldWrittenAs("verified", &C::setVerified, httpBasicCredentialFlagField<&C::verified>);
+        m->addField("remember_token", &C::setRememberTokenAsString, &C::getRememberTokenAsString);
+        m->addField("verified", &C::setVerifiedAsString, &C::getVerifiedAsString);
         m->addField("remember_token_expires_at", &C::setRememberTokenExpiresAt, &C::rememberTokenExpiresAt);
         m->addField("created_at", &C::setCreatedAt, &C::createdAt);
         m->addField("updated_at", &C::setUpdatedAt, &C::updatedAt);

@@ -31,8 +31,10 @@ public:
     void setRememberToken(bool v) { mRememberToken = v; }
     bool verified() const { return mVerified; }
     void setVerified(bool v) { mVerified = v; }
-    // "1" or "0".
+    // The reply's texts: a flag read through GWResourceFieldCodec, written "1" or "0".
+    void setRememberTokenAsString(const std::string& text);
     std::string getRememberTokenAsString() const { return mRememberToken ? "1" : "0"; }
+    void setVerifiedAsString(const std::string& text);
     std::string getVerifiedAsString() const { return mVerified ? "1" : "0"; }
     const std::string& rememberTokenExpiresAt() const { return mRememberTokenExpiresAt; }
     void setRememberTokenExpiresAt(const std::string& v) { mRememberTokenExpiresAt = v; }

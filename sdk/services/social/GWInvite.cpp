@@ -27,8 +27,8 @@ GWPointer<GWResourceDataMap> GWInvite::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
         using C = GWInvite;
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-        m->addNestedResourceField("sender", GWNestedSetter(&C::setSenderUser), "GWUser");
-        m->addNestedResourceField("receiver", GWNestedSetter(&C::setReceiverUser), "GWUser");
+        m->addNestedResourceField("sender", GWNestedSetter(&C::setSenderUser), GWNestedGetter(&C::senderUser), "GWUser");
+        m->addNestedResourceField("receiver", GWNestedSetter(&C::setReceiverUser), GWNestedGetter(&C::receiverUser), "GWUser");
         GWInviteTexts::addFields(*m);
         m->addField("user_message", &C::setUserMessage, &C::userMessage);
         m->addField("state", &C::setState, &C::state);

@@ -13,8 +13,6 @@ void GWProfileService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("user_game_stat", "GWUserGameStat");
     map->addResource("user", "GWUser");
     map->addResource("users_credential", "GWUsersCredential");
-    // The players of a game, which this service serves too.
-    map->addResource("game_player", "GWGamePlayer");
 }
 
 Ref<GWRequestHandle> GWProfileService::getProfileForUser(const std::string& userId, const GWDelegate& onSuccess,
@@ -40,10 +38,10 @@ Ref<GWRequestHandle> GWProfileService::getGamerscoreForUser(const std::string& u
                            onFailure, 0, nullptr);
 }
 
-void GWProfileService::viewedOwnProfilePage() {
+Ref<GWRequestHandle> GWProfileService::viewedOwnProfilePage() {
     GWProfileService* self = sharedInstance();
-    if (!self) return;
-    self->getAction("profiles/viewed_own", {}, GWDelegate(), GWDelegate(), 3, nullptr);
+    if (!self) return {};
+    return self->getAction("profiles/viewed_own", {}, GWDelegate(), GWDelegate(), 3, nullptr);
 }
 
 }  // namespace gw

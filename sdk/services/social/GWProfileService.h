@@ -16,7 +16,7 @@ namespace gw {
 
 class GWProfileService : public GWSharedService<GWProfileService> {
 public:
-    // "played_game", "gamerscore", "user_game_stat", "user", "users_credential" and "game_player".
+    // "played_game", "gamerscore", "user_game_stat", "user" and "users_credential".
     void populateKnownResources(GWResourceNameMap* map) override;
     std::string className() const override { return "GWProfileService"; }
 
@@ -29,7 +29,7 @@ public:
     static Ref<GWRequestHandle> getGamerscoreForUser(const std::string& userId, const GWDelegate& onSuccess,
                                                      const GWDelegate& onFailure);
     // GET "profiles/viewed_own"; nobody hears how it went.
-    static void viewedOwnProfilePage();
+    static Ref<GWRequestHandle> viewedOwnProfilePage();
 };
 
 }  // namespace gw

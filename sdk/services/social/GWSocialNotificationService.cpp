@@ -43,12 +43,17 @@ Ref<GWRequestHandle> GWSocialNotificationService::sendWithText(const std::string
     return sendWithSocialNotification(GWSocialNotification::initWithText(text, imageNamed, linkedUrl));
 }
 
-Ref<GWRequestHandle> GWSocialNotificationService::sendWithAchievement(const GWAchievement& achievement,
+Ref<GWRequestHandle> GWSocialNotificationService::sendWithAchievement(const GWUnlockedAchievement& unlocked,
                                                                       const std::string& linkedUrl) {
+    // A reply's unlock without its achievement has no title to post: posting would publish
+    // "I unlocked "" in ..." on the player's networks.
+    const GWAchievement* found = unlocked.achievement();
+    if (!found) return {};
+    const GWAchievement& achievement = *found;
     const std::string text =
         "I unlocked \"" + achievement.title() + "\" in \"" + GWServicesHost::current().applicationShortDisplayName() + "\"!";
     Ref<GWSocialNotification> notification = GWSocialNotification::initWithText(
-        text, GWSocialNotificationImage{GWSocialNotification::kAchievementDefinitions, achievement.resourceId().value_or("")},
+        text, GWSocialNotificationImage{GWSocialNotification::kAchievementDefinitions, unlocked.resourceId().value_or("")},
         linkedUrl);
     notification->setImageUrl(achievement.iconUrl());
     return sendWithSocialNotification(notification);

@@ -15,7 +15,7 @@
 
 namespace gw {
 
-class GWAchievement;
+class GWUnlockedAchievement;
 
 class GWSocialNotificationService : public GWSharedService<GWSocialNotificationService> {
 public:
@@ -28,8 +28,10 @@ public:
                                              const std::string& linkedUrl = {});
     // Starts the send; answers the handle of the credential query (null when it could not be sent).
     static Ref<GWRequestHandle> sendWithSocialNotification(const Ref<GWSocialNotification>& notification);
-    // "I unlocked "<title>" in "<game>"!" with the achievement's image.
-    static Ref<GWRequestHandle> sendWithAchievement(const GWAchievement& achievement, const std::string& linkedUrl = {});
+    // "I unlocked "<title>" in "<game>"!" for an unlock the server accepted: the title and icon are its
+    // achievement's, the image id the unlock's own resource id. An unlock without its achievement
+    // sends nothing (null).
+    static Ref<GWRequestHandle> sendWithAchievement(const GWUnlockedAchievement& unlocked, const std::string& linkedUrl = {});
     // "I unlocked <count> achievements in "<game>"!" with the game's icon.
     static Ref<GWRequestHandle> sendWithAchievements(int32_t count);
     // POST "notifications.xml" with "msg", "image_type", "image_name" (a named image) or "image_id",

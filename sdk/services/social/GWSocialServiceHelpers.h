@@ -1,7 +1,7 @@
 #pragma once
-// What the social services share beside the service base: the setter of a nested resource field, the
-// values of a request's parameters, and the notice of a request shown under the foreground banner.
-// Main thread only.
+// What the social services share beside the service base: the setter and getter of a nested resource
+// field, the values of a request's parameters, and the notice of a request shown under the foreground
+// banner. Main thread only.
 
 #include <string>
 
@@ -17,6 +17,17 @@ template <typename R, typename N>
 GWResourceDataMap::Setter GWNestedSetter(void (R::*setter)(Ref<N>)) {
     return [setter](GWResource& resource, const GWResourceDataMap::FieldValue& value) {
         if (auto* r = dynamic_cast<R*>(&resource)) (r->*setter)(Ref<N>(dynamic_cast<N*>(value.resource.get())));
+    };
+}
+
+// The getter of a nested resource field bound to `getter` of R answering a Ref<N> (null is not
+// written).
+template <typename R, typename N>
+GWResourceDataMap::Getter GWNestedGetter(const Ref<N>& (R::*getter)() const) {
+    return [getter](const GWResource& resource) {
+        GWResourceDataMap::FieldValue value;
+        if (auto* r = dynamic_cast<const R*>(&resource)) value.resource = Ref<GWResource>((r->*getter)());
+        return value;
     };
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/services/social/GWUserSetting.h"
 
+#include "platform/ui/ViewController.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWServicesHost.h"
 #include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
@@ -15,6 +17,13 @@ GWPointer<GWResourceDataMap> GWUserSetting::getDataMap() const {
         return m;
     }();
     return map;
+}
+
+Ref<ViewController> GWUserSettingPushController::getController() const {
+    GWServicesHost& host = GWServicesHost::current();
+    Ref<ViewController> page = host.loadController(mControllerName);
+    if (page && !mSelectorToCall.empty()) host.performSelectorOnController(*page, mSelectorToCall);
+    return page;
 }
 
 GWPointer<GWResourceDataMap> GWUserSettingPushController::getDataMap() const {

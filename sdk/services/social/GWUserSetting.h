@@ -11,6 +11,8 @@
 
 namespace gw {
 
+class ViewController;
+
 class GWUserSetting : public GWResource {
 public:
     static constexpr const char* kResourceName = "user_setting";
@@ -53,6 +55,11 @@ public:
     // "" when none.
     const std::string& selectorToCall() const { return mSelectorToCall; }
     void setSelectorToCall(const std::string& v) { mSelectorToCall = v; }
+
+    // The page named controllerName, made by the dashboard's controller loader (through
+    // GWServicesHost); when selectorToCall is set and the page has that operation, it is performed
+    // with no value. Null when no page has that name.
+    Ref<ViewController> getController() const;
 
 private:
     std::string mControllerName;

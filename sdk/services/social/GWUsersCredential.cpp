@@ -3,20 +3,12 @@
 #include "sdk/core/GWResourceDataMap.h"
 
 namespace gw {
-namespace {
 
-struct KnownCredentialDisplayName {
-    const char* credentialType;
-    const char* displayName;
-};
-
-constexpr KnownCredentialDisplayName kKnownCredentials[] = {
+const GWKnownCredentialDisplayName GWUsersCredential::sKnownCredentials[3] = {
     {"twitter", "Twitter"}, {"plazaconnect", "Plaza"}, {"http_basic", "Email & Password"}};
 
-}  // namespace
-
 std::string GWUsersCredential::getDisplayNameForCredentialType(const std::string& credentialType) {
-    for (const auto& known : kKnownCredentials)
+    for (const auto& known : sKnownCredentials)
         if (credentialType == known.credentialType) return known.displayName;
     return {};
 }

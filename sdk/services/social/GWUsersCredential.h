@@ -10,6 +10,12 @@
 
 namespace gw {
 
+// One row of the known credential types: the type and the name a page shows for it.
+struct GWKnownCredentialDisplayName {
+    const char* credentialType;
+    const char* displayName;
+};
+
 class GWUsersCredential : public GWResource {
 public:
     static constexpr const char* kResourceName = "users_credential";
@@ -23,6 +29,8 @@ public:
     // The display name of a credential type ("twitter" → "Twitter", "plazaconnect" → "Plaza",
     // "http_basic" → "Email & Password"); "" for any other type.
     static std::string getDisplayNameForCredentialType(const std::string& credentialType);
+    // The known credential types, in the order they are looked up.
+    static const GWKnownCredentialDisplayName sKnownCredentials[3];
 
     bool isHttpBasic() const { return mCredentialType == "http_basic"; }
     bool isTwitter() const { return mCredentialType == "twitter"; }

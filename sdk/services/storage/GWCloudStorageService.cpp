@@ -187,6 +187,8 @@ void GWCloudStorageService::uploadS3Blob(const std::optional<Bytes>& data, const
     if (!self || !parameters || parameters->action().empty() || !data) return;
     std::optional<Bytes> blob = compressBlob(*data);
     if (!blob) {
+        // The headerless form gives no data on a zlib error: uploading that would replace the stored
+        // blob with nothing (lost data), so the upload fails instead.
         logf("GWCloudStorageService: a storage blob of %zu bytes could not be compressed", data->size());
         onFailure.invoke(GWS3Response::initWithData(std::nullopt, userData, 0));
         return;

@@ -65,7 +65,8 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) { posted.push_back(n.name); });
 
     start();
-    // The loopback run has no presence server: the login's connect is counted and starts no thread.
+    // The loopback run names no presence server: the login's connect is counted and starts the
+    // presence thread, whose client cannot connect; the thread waits for disconnect.
     GWSettings::Instance()->setDefault("presence-host", "");
     waitForLogins();
     loop().runUntilIdle();
@@ -103,7 +104,9 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     EXPECT_EQ(presence->presenceQueue(), "/queue/user." + id);
     EXPECT_FALSE(presence->pipeHttpOverPresence());
     EXPECT_EQ(presence->retriesAttempted(), 1);  // the login asked it to connect
-    EXPECT_FALSE(presence->hasPresenceThread());
+    EXPECT_TRUE(presence->hasPresenceThread());
+    EXPECT_TRUE(presence->isActive());
+    EXPECT_FALSE(GWPresenceService::sharedInstance()->isHttpPipeEnabled());
     EXPECT_EQ(GWPresenceHost::current().localUserId(), id);  // presence logs in as this player
     // The offline block reached the store's owners, stamped, for the reply's player.
     EXPECT_EQ(store.calls,

@@ -2,6 +2,7 @@
 // in-band TLS in queue order, time-outs on the virtual clock and the ways a connection ends.
 
 #include "sdk/presence/GWAsyncSocket.h"
+#include "sdk/presence/GWAsyncSocketException.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,6 @@ TEST_F(GWAsyncSocketTest, MovedToAnotherRunLoopItWorksOnlyThere) {
     RunLoop other(RunLoop::ClockKind::Virtual);
     ASSERT_TRUE(socket->moveToRunLoop(&other));
     EXPECT_EQ(socket->runLoop(), &other);
-    EXPECT_FALSE(socket->moveToRunLoop(&loop())) << "only from the socket's own loop";
     loop().advance(100);
     EXPECT_EQ(recorder.log, Lines{"connect 127.0.0.1"}) << "nothing happens on the old loop";
     other.advance(5.9);
@@ -401,8 +401,13 @@ TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
     ASSERT_TRUE(server->acceptOnAddress("127.0.0.1", 0, &error)) << error.toString();
     ASSERT_NE(server->localPort(), 0);
     EXPECT_EQ(server->localHost(), "127.0.0.1");
-    EXPECT_FALSE(server->acceptOnPort(0, &error));
-    EXPECT_EQ(error.description, "Attempting to accept while connected or accepting connections. Disconnect first.");
+    try {
+        server->acceptOnPort(0, &error);
+        ADD_FAILURE() << "accepting twice is misuse";
+    } catch (const GWAsyncSocketException& misuse) {
+        EXPECT_STREQ(misuse.name(), "GWAsyncSocketException");
+        EXPECT_STREQ(misuse.what(), "Attempting to accept while connected or accepting connections. Disconnect first.");
+    }
 
     SocketAddress address;
     auto* in = reinterpret_cast<sockaddr_in*>(&address.storage);
@@ -430,8 +435,19 @@ TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
 TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {
     NetError error;
     Ref<GWAsyncSocket> orphan = make<GWAsyncSocket>();
-    EXPECT_FALSE(orphan->connectToHost("127.0.0.1", 1, &error));
-    EXPECT_EQ(error.description, "Attempting to connect without a delegate. Set a delegate first.");
+    // Misuse raises GWAsyncSocketException with the reason.
+    auto misuse = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const GWAsyncSocketException& e) {
+            return std::string(e.what());
+        }
+        return std::string("nothing raised");
+    };
+    EXPECT_EQ(misuse([&] { orphan->connectToHost("127.0.0.1", 1, &error); }),
+              "Attempting to connect without a delegate. Set a delegate first.");
+    EXPECT_EQ(misuse([&] { orphan->acceptOnPort(0, &error); }),
+              "Attempting to accept without a delegate. Set a delegate first.");
 
     recorder.allowConnect = false;
     EXPECT_FALSE(socket->connectToHost("127.0.0.1", test::closedLoopbackPort(), &error));
@@ -445,8 +461,8 @@ TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {
     recorder.allowConnect = true;
     test::LoopbackServer server([](ServerConnection& conn) { conn.waitForClose(); });
     connect(server.port());
-    EXPECT_FALSE(socket->connectToHost("127.0.0.1", server.port(), &error));
-    EXPECT_EQ(error.description, "Attempting to connect while connected or accepting connections. Disconnect first.");
+    EXPECT_EQ(misuse([&] { socket->connectToHost("127.0.0.1", server.port(), &error); }),
+              "Attempting to connect while connected or accepting connections. Disconnect first.");
     socket->disconnect();  // the server's connection waits for the close
     loop().runUntilIdle();
 }

@@ -157,12 +157,20 @@ TEST_F(GWPresenceServiceTest, NothingHappensWithoutAPlayerOrWhileInactive) {
     GWPresenceHost::install(&host_);
 }
 
-TEST_F(GWPresenceServiceTest, AHostThatNamesNoServerStartsNoConnection) {
+// With no server named the client cannot start: the thread waits (it neither spins nor retries)
+// until disconnect ends it.
+TEST_F(GWPresenceServiceTest, AHostThatNamesNoServerWaitsForDisconnect) {
     host_.host.clear();
     service_->connect();
+    EXPECT_TRUE(service_->isActive());
+    EXPECT_TRUE(service_->hasPresenceThread());
+    loop().advance(GWPresenceService::kRetryDelay);
+    loop().runUntilIdle();
     EXPECT_EQ(service_->retriesAttempted(), 1);
-    EXPECT_FALSE(service_->isActive());
-    EXPECT_FALSE(service_->hasPresenceThread());
+    EXPECT_TRUE(service_->isActive());
+    EXPECT_FALSE(service_->httpPipeAvailable());
+    service_->disconnect();
+    ASSERT_TRUE(waitUntilClosed());
     EXPECT_EQ(broker_->connectionsHandled(), 0);
 }
 

@@ -77,7 +77,7 @@ protected:
         auto challenge = GWChallenge::initWithDefinition(def, text, data);
         challenge->setHiddenText("seed 42");
         const size_t before = heard.events.size();
-        ASSERT_TRUE(challenge->sendChallenge({std::to_string(rival)}, nullptr));
+        ASSERT_TRUE(challenge->sendChallenge(nullptr, {std::to_string(rival)}, nullptr));
         waitForEvents(before + 1);
         ASSERT_EQ(heard.events.back(), "sent");
     }

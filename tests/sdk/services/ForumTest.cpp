@@ -129,7 +129,8 @@ TEST_F(ForumTest, DiscussionsAndPostsAreWrittenAndReadBackPageByPage) {
     ASSERT_TRUE(page->header());
     EXPECT_EQ(page->header()->totalObjects(), 32u);
     EXPECT_EQ(page->header()->currentPage(), 2u);
-    EXPECT_GT(posts.back()->date().secondsSince1970, 0);
+    ASSERT_TRUE(posts.back()->date());
+    EXPECT_GT(posts.back()->date()->secondsSince1970, 0);
 
     GWForumService::getThreadsForTopic(std::to_string(topic), 1, caller->success(), caller->failure());
     auto threads = objectsOf<GWForumThread>(next());
@@ -372,6 +373,36 @@ TEST_F(ForumTest, ThreadFlagsReadStrictlyAndWriteBack) {
         EXPECT_EQ(threads[0]->isSubscribed(), subscribed) << text;
         EXPECT_NE(threads[0]->toResourceArrayXml().find("<posts_count>0</posts_count>"), std::string::npos);
     }
+}
+
+// A server date that is missing or not a date is no date (not the epoch), written back as an empty
+// element; numbers take the text's leading value.
+TEST_F(ForumTest, AnUnreadableOrMissingServerDateIsNoDateAndIsWrittenBackEmpty) {
+    auto forum = readWith<GWForumService>(
+        "<resources><discussion><id>1</id><updated_at>yesterday</updated_at></discussion>"
+        "<discussion><id>2</id><updated_at>2010-05-04T13:45:10Z</updated_at><posts_count>12abc</posts_count></discussion>"
+        "<post><id>3</id><body>b</body></post></resources>");
+    auto threads = objectsOf<GWForumThread>(forum.get());
+    auto posts = objectsOf<GWForumPost>(forum.get());
+    ASSERT_EQ(threads.size(), 2u);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_FALSE(threads[0]->date());
+    EXPECT_NE(threads[0]->toResourceArrayXml().find("<updated_at></updated_at>"), std::string::npos);
+    ASSERT_TRUE(threads[1]->date());
+    EXPECT_EQ(threads[1]->dateAsString(), "2010-05-04T13:45:10Z");
+    EXPECT_EQ(threads[1]->postCount(), 12);
+    EXPECT_EQ(threads[1]->postCountAsString(), "12");
+    EXPECT_FALSE(posts[0]->date());
+    EXPECT_EQ(posts[0]->dateToXml(), "");
+
+    auto inbox = readWith<GWSubscriptionService>(
+        "<resources><subscription><id>4</id><updated_at>2010-05-04T13:45:10Z</updated_at><last_viewed_at>never"
+        "</last_viewed_at></subscription></resources>");
+    auto subs = objectsOf<GWSubscription>(inbox.get());
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0]->lastActivityAsString(), "2010-05-04T13:45:10Z");
+    EXPECT_FALSE(subs[0]->lastViewed());
+    EXPECT_NE(subs[0]->toResourceArrayXml().find("<last_viewed_at></last_viewed_at>"), std::string::npos);
 }
 
 }  // namespace

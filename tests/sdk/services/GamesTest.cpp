@@ -147,7 +147,7 @@ TEST_F(GamesTest, ReviewsFavouritesAndDescriptions) {
 }
 
 TEST_F(GamesTest, DiscoveryPagesForTheScreen) {
-    GWGameDiscoveryService::getGameDiscoveryCategories(caller->success(), caller->failure());
+    GWGameDiscoveryService::getGameDiscoveryCategoriesOnSuccess(caller->success(), caller->failure());
     waitForCalls();
     EXPECT_EQ(lastPath(), "game_discovery_categories");
     EXPECT_EQ(lastParameters().value("page"), "1");

@@ -7,6 +7,7 @@
 
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWDeviceContact.h"
 #include "sdk/services/social/GWInvite.h"
@@ -139,6 +140,10 @@ TEST_F(InviteTest, ANewPlayerFindsAnInvitationAndIgnoresIt) {
     EXPECT_EQ(received[0]->senderUser()->name(), "Wes Carrington");
     EXPECT_EQ(received[0]->state(), "unviewed");  // not seen before this listing
     EXPECT_EQ(received[0]->userMessage(), "Fancy a game? I play the horde.");
+    // Written back, the invitation carries its sender as a nested user.
+    const std::string xml = received[0]->toResourceArrayXml();
+    EXPECT_NE(xml.find("<sender>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("Wes Carrington"), std::string::npos) << xml;
 
     GWInviteService::ignoreInvite(*received[0]->resourceId(), caller->success(), caller->failure());
     waitForCalls(2);
@@ -235,6 +240,25 @@ TEST_F(SocialNotificationTest, UnlockedAchievementsAreAnnouncedWithTheirImage) {
     EXPECT_EQ(sent.value("image_type"), "achievement_definitions");
     EXPECT_EQ(sent.value("image_id"), "game_icon");
     EXPECT_FALSE(sent.has("image_name"));
+}
+
+// One unlock the server accepted: its achievement's title, the unlock's own id as the image's.
+TEST_F(SocialNotificationTest, OneUnlockIsAnnouncedWithItsTitleUnderTheUnlocksId) {
+    link("twitter", true);
+    auto achievement = make<GWAchievement>();
+    achievement->setResourceId("501");
+    achievement->setTitle("Mayor Down");
+    achievement->setIconUrl("http://images.gameweave.invalid/501.png");
+    auto unlocked = make<GWUnlockedAchievement>();
+    unlocked->setResourceId("77");
+    EXPECT_FALSE(GWSocialNotificationService::sendWithAchievement(*unlocked)) << "an unlock without its achievement";
+    unlocked->setAchievement(achievement.get());
+    GWSocialNotificationService::sendWithAchievement(*unlocked);
+    ASSERT_TRUE(loop().runUntil([&] { return postedAndAnswered(); }));
+    const server::FormParameters sent = lastParameters();
+    EXPECT_EQ(sent.value("msg"), "I unlocked \"Mayor Down\" in \"Brainloaf\"!");
+    EXPECT_EQ(sent.value("image_type"), "achievement_definitions");
+    EXPECT_EQ(sent.value("image_id"), "77");
 }
 
 TEST_F(SocialNotificationTest, TextOnlyPostsItsAbsentImageAsAnId) {

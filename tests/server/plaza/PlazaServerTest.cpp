@@ -117,5 +117,25 @@ TEST_F(PlazaServerTest, WhatItKeepsOfRequestsIsBounded) {
     EXPECT_EQ(plaza.requests().size(), PlazaServer::kKeptRequests);
 }
 
+// Plaza's clients end a multipart body with the separator of its last part and no closing
+// delimiter: such a story is read; a body cut inside a part is not.
+TEST_F(PlazaServerTest, AMultipartBodyEndedByItsLastSeparatorIsRead) {
+    const std::string session = plaza.openSession(kPlazaUid);
+    const std::string boundary = "5r0cgXlq6aFBeXdzLddoHyNpEuZLuwRCUdpu7v9g";
+    auto part = [&](const std::string& name, const std::string& value) {
+        return "Content-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n--" + boundary + "\r\n";
+    };
+    const std::string whole = "--" + boundary + "\r\n" + part("session_key", session) + part("publish", "1") +
+                              part("attachment", "{\"name\":\"Brainloaf\"}");
+    const std::string cut = "--" + boundary + "\r\n" + part("session_key", session) + part("publish", "1") +
+                            "Content-Disposition: form-data; name=\"attachment\"\r\n\r\n{\"name\":\"Cut";
+    httplib::Client client("127.0.0.1", plaza.port());
+    for (const std::string& body : {whole, cut}) {
+        auto reply = client.Post("/connect/prompt_feed.php", body, "multipart/form-data; boundary=" + boundary);
+        ASSERT_TRUE(reply);
+    }
+    EXPECT_EQ(plaza.stories(), std::vector<std::string>{"{\"name\":\"Brainloaf\"}"});
+}
+
 }  // namespace
 }  // namespace gw::test

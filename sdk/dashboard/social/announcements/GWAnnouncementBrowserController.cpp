@@ -59,7 +59,9 @@ void GWAnnouncementBrowserController::onResourcesDownloaded(GWPaginatedSeries* s
         std::optional<Date> latest;
         for (const Ref<Object>& o : series->objects())
             if (auto* announcement = dynamic_cast<GWAnnouncement*>(o.get()))
-                if (!latest || announcement->date().secondsSince1970 > latest->secondsSince1970) latest = announcement->date();
+                if (const std::optional<Date> date = announcement->date();
+                    date && (!latest || date->secondsSince1970 > latest->secondsSince1970))
+                    latest = date;
         if (latest) GameweaveUserOptions::setLastAnnouncementDateForLocalUser(*latest);
     }
     GWAnnouncementService::markAllAnnouncementsAsRead();

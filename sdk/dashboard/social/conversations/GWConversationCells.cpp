@@ -56,7 +56,10 @@ void GWConversationCell::onResourceChanged(Object* resource) {
     mAuthorLabel->setText((mAuthor ? mAuthor->name() : std::string()) + " | ");
     // A message still in the outbox has no date yet: it is marked as waiting instead.
     const bool waiting = dynamic_cast<GWConversationWaitingMessage*>(post) != nullptr;
-    mDateLabel->setText(waiting ? GWConversationWaitingMessage::kMark : GWDateFormatter::normalFormatter()->stringFromDate(post->date()));
+    // A post without a date shows none.
+    const std::optional<Date> date = post->date();
+    mDateLabel->setText(waiting ? GWConversationWaitingMessage::kMark
+                                : date ? GWDateFormatter::normalFormatter()->stringFromDate(*date) : std::string());
     mAuthorPictureView->useProfilePictureFromUser(mAuthor);
 
     const double w = bounds().width();

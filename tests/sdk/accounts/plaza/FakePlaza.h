@@ -18,7 +18,7 @@ public:
         std::string path;
         std::string userAgent;
         std::string contentType;
-        std::string body;
+        std::string body;  // empty for a multipart body, which is read into `fields`
         std::map<std::string, std::string> fields;  // multipart fields, or the query's parameters
     };
 

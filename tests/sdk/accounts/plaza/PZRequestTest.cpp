@@ -235,11 +235,14 @@ TEST_F(PZRequestTest, ThrottleSendsThreeABurstAndTheRestWhenTheBurstEnds) {
     for (auto& r : recorders) waitFor(r);
 }
 
-TEST_F(PZRequestTest, MultipartBodyListsTheFieldsThenTheUploadAndIsClosed) {
+// Every part, a number's text included, ends with the separator; no closing delimiter follows.
+TEST_F(PZRequestTest, MultipartBodyListsTheFieldsThenTheUploadEachEndedByTheSeparator) {
     auto session = sessionWithSecret();  // not logged in: the call is refused, its body still shows
     const std::string B = PZRequest::kBoundary;
-    const std::string fields = "--" + B + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--" + B +
-                               "\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\ntwo\r\n";
+    const std::string separator = "\r\n--" + B + "\r\n";
+    const std::string fields = "--" + B + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1" + separator +
+                               "Content-Disposition: form-data; name=\"b\"\r\n\r\ntwo" + separator +
+                               "Content-Disposition: form-data; name=\"n\"\r\n\r\n5" + separator;
     struct Case {
         PZDataParam upload;
         std::string part;
@@ -254,7 +257,7 @@ TEST_F(PZRequestTest, MultipartBodyListsTheFieldsThenTheUploadAndIsClosed) {
         PZRequest request(session.get());
         request.call("plaza.photos.upload", {{"a", "1"}, {"b", "two"}, {"n", 5}}, c.upload);
         const auto bytes = request.multipartBody();
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), fields + "--" + B + "\r\n" + c.part + "\r\n--" + B + "--\r\n");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), fields + c.part + separator);
     }
 }
 
@@ -264,9 +267,13 @@ TEST_F(PZRequestTest, NativeStringUploadWaitsForPlazasAnswer) {
               R"([{"text" : "Bye", "description" : "b"}, {"text" : "Say \"hi\"", "description" : "greeting\n"}])");
 
     PZError error;
-    EXPECT_EQ(PZNativeStringUploader::uploadStringSet(nullptr, &error), -1);
-    EXPECT_EQ(error.domain, "NilDictionaryException");
-    EXPECT_EQ(error.localizedDescription, "dictionary was nil.");
+    try {
+        PZNativeStringUploader::uploadStringSet(nullptr, &error);
+        ADD_FAILURE() << "a null dictionary is the caller's mistake";
+    } catch (const NilDictionaryException& nil) {
+        EXPECT_STREQ(nil.name(), "NilDictionaryException");
+        EXPECT_STREQ(nil.what(), "dictionary was nil.");
+    }
 
     auto session = sessionWithSecret();
     PZSession::setSession(session.get());

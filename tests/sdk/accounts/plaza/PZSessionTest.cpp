@@ -148,14 +148,15 @@ TEST_F(PZSessionTest, CancelLoginOnlyWhileNotConnected) {
     EXPECT_EQ(delegate.events.size(), 1u);
 }
 
-TEST_F(PZSessionTest, DelegatesAreHeldOnceAndMayLeaveDuringACall) {
+// A delegate added twice is held twice; removing it takes every entry of it, also during a call.
+TEST_F(PZSessionTest, DelegatesAreHeldAsAddedAndMayLeaveDuringACall) {
     RecordingDelegate second;
     auto s = PZSession::sessionForApplication("key", "secret", &delegate);
     delegate.removeOnLogin = s.get();
     s->addDelegate(&delegate);
     s->addDelegate(&second);
     s->addDelegate(nullptr);
-    EXPECT_EQ(s->delegates().size(), 2u);
+    EXPECT_EQ(s->delegates().size(), 3u);
     s->begin(3, "sk", std::nullopt, std::nullopt);
     ASSERT_TRUE(s->resume());
     ASSERT_TRUE(s->resume());
