@@ -43,13 +43,7 @@ GWMultiplayerService::GWMultiplayerService() : mBufferData(kGWMPRequestBufferSiz
         master = settings->getSetting("multiplayer-server-url").value_or("");
     }
     GWMPNet::createWithMasterURL(master);
-    // A transport that gives up never answers the request it held: a login waiting there is tried
-    // again after the usual delay rather than never.
-    GWMPNet::setFailureHandler([](unsigned reason) {
-        if (!sInstance) return;
-        sInstance->mLoginInProcess = false;
-        if (sInstance->mDelegate) sInstance->mDelegate->networkFailureWithReason(reason);
-    });
+    GWMPNet::setFailureHandler(&GWMultiplayerService::internalSignalNetworkFailure);
     mProcessLastTime = RunLoop::main().now();
     mSlotArray.push_back(Ref<GWMultiplayerGame>::adopt(new GWMultiplayerGame));
 }
@@ -129,6 +123,15 @@ void GWMultiplayerService::internalProcess() {
         internalSendAnomalies();
     else if (game && !mOutgoingMoveQueue.moves.empty() && !mOutgoingMoveQueue.movesSent)
         internalSendMoves();
+}
+
+void GWMultiplayerService::internalSignalNetworkFailure(unsigned reason) {
+    if (!sInstance) return;
+    // A transport that gives up never answers the request it held: a login waiting there would hold
+    // the in-process mark for good, and no login would ever be tried again. It is tried again after
+    // the usual delay instead.
+    sInstance->mLoginInProcess = false;
+    if (sInstance->mDelegate) sInstance->mDelegate->networkFailureWithReason(reason);
 }
 
 void GWMultiplayerService::noteReply(bool readable) {
@@ -277,7 +280,7 @@ bool GWMultiplayerService::takeHeader(const GWMPReplyHeader& header) {
         mUpdateRateGetGames = header.getGamesPeriod;
         mUpdateRateGetMoves = header.getMovesPeriod;
     }
-    if (header.status == kGWMPStatusNetworkFailure && mDelegate) mDelegate->networkFailureWithReason(3);
+    if (header.status == kGWMPStatusNetworkFailure) internalSignalNetworkFailure(3);
     if (header.status == kGWMPStatusTokenExpired) {
         internalLogout();
         return false;

@@ -81,6 +81,10 @@ public:
     static void internalStopProcessing();
     // One tick; the timer calls it.
     void internalProcess();
+    // Tells the delegate networkFailureWithReason: the transport gave up (0 the master URL could not be
+    // loaded, 1 a request could not be sent, 2 the master named no server), or a reply had status 2
+    // (3). The transport's failure handler.
+    static void internalSignalNetworkFailure(unsigned reason);
     // Forgets the multiplayer login and the slots' games (the delegate hears of it); the next tick
     // logs in again with the identity of that moment. The game calls it when another player logs in.
     void internalLogout();

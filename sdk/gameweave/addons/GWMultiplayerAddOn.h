@@ -12,8 +12,9 @@
 
 namespace gw {
 
-// Where the multiplayer service's master server lives unless the settings say otherwise.
-inline constexpr const char* kGWMultiplayerDefaultMasterUrl = "http://multiplayer.gameweave.net/master";
+// Where the multiplayer service's master server lives unless the settings say otherwise: an http URL
+// ending in a slash.
+inline constexpr const char* kGWMultiplayerDefaultMasterUrl = "http://multiplayer.gameweave.net/master/";
 
 class GWMultiplayerAddOn : public GameweaveAddOn {
 public:
