@@ -105,8 +105,9 @@ std::optional<std::string> GWMPNetMasterURLLoader::serverUrlFromReply(const std:
     std::string text(body.begin(), body.end());
     if (Ascii::lowered(text).find("http") == std::string::npos) return std::nullopt;
     // Also refused: a body with a space or a control character (a line end after the URL, say). The
-    // address is learnt once for the transport's life, and the connection layer refuses such a URL at
-    // every send: each request would then fail at once, for good, with no failure told.
+    // address is learnt once for the transport's life and the connection layer cannot open such a URL:
+    // taken, every request would fail for the rest of the run. Refused, the lookup ends with reason 2
+    // and the next request asks the master again.
     for (unsigned char c : text)
         if (c <= 0x20 || c == 0x7F) return std::nullopt;
     return text;
