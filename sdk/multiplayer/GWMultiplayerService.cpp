@@ -53,7 +53,10 @@ GWMultiplayerService::~GWMultiplayerService() = default;
 void GWMultiplayerService::initializeService() {
     if (sInstance) return;
     sInstance = new GWMultiplayerService;
+    sInstance->init();
 }
+
+void GWMultiplayerService::populateKnownResources(GWResourceNameMap*) {}
 
 void GWMultiplayerService::shutdownService() {
     GWMultiplayerService* s = sInstance;
@@ -108,8 +111,7 @@ void GWMultiplayerService::internalProcess() {
         if (!mLoginInProcess && runsOut(mLoginTimer, dt)) internalLogin();
         return;
     }
-    const bool lobbyWanted = mViewingGames || (mActiveGameLobby == ActiveGameLobby::ToAsk && activeGame());
-    if ((lobbyWanted && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
+    if ((mViewingGames && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
         mGetGamesTimer = mUpdateRateGetGames;
         internalGetGames();
     }
@@ -134,11 +136,6 @@ void GWMultiplayerService::internalSignalNetworkFailure(unsigned reason) {
     if (sInstance->mDelegate) sInstance->mDelegate->networkFailureWithReason(reason);
 }
 
-void GWMultiplayerService::noteReply(bool readable) {
-    // Whether the server answers (a lobby request then says whether its answer was taken).
-    mLobbyReachable = readable;
-}
-
 // Plain state --------------------------------------------------------------------------------------------
 
 void GWMultiplayerService::setDelegate(GWMultiplayerDelegate* delegate) {
@@ -158,8 +155,6 @@ void GWMultiplayerService::stopViewingGames() {
 }
 bool GWMultiplayerService::isViewingGames() { return sInstance && sInstance->mViewingGames; }
 bool GWMultiplayerService::isLoggedIn() { return sInstance && sInstance->mLoginToken != 0; }
-
-bool GWMultiplayerService::isLobbyReachable() { return !sInstance || sInstance->mLobbyReachable; }
 
 void GWMultiplayerService::setSlotArraySize(unsigned size) {
     if (!sInstance) return;
@@ -250,8 +245,10 @@ void GWMultiplayerService::loginResponse(std::span<const uint8_t> bytes) {
     mLoginInProcess = false;
     GWMPLoginReply reply;
     auto result = mDecoder.login(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods);
-    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result) || reply.token == 0) return;
+    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
+    // Token 0 is the logged-out state: taking it and telling the delegate of a login would report a
+    // login that never was, and the next tick would log in again. Such a reply is a refused login.
+    if (reply.token == 0) return;
     mOutgoingMoveQueue.reset();
     mIncomingMoveQueue.reset();
     mLoginToken = reply.token;
