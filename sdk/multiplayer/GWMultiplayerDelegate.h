@@ -38,7 +38,7 @@ public:
     // A sendMoves failed the third time in a row (and at every further failure in a row), with the
     // reply's status: 255 when no reply came, 4 when the server ended the login. Every status counts,
     // a refusal (1) and a full game (3) too; the moves stay queued and go again at the next tick until
-    // the game enters the game again, which drops them.
+    // the game is entered again (enterGame), which drops them.
     virtual void outgoingMovesFailed(unsigned status) { (void)status; }
     virtual void gameLaunchedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }
     virtual void gameRequestedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }
