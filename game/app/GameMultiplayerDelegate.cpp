@@ -17,7 +17,10 @@ void GameMultiplayerDelegate::didLogoutFromMultiplayerServer() {
     if (IsMpGame) State = MAIN_MENU;
 }
 
-void GameMultiplayerDelegate::networkDidUpdateLobby() { LobbyUpdated = true; }
+void GameMultiplayerDelegate::networkDidUpdateLobby() {
+    LobbyUpdated = true;
+    OnlineLobbyUpdated();
+}
 
 void GameMultiplayerDelegate::allOutgoingGameMovesSent() { Game::SuccessfulSend(); }
 

@@ -261,19 +261,6 @@ void DrawPieces() {
     }
 }
 
-namespace {
-
-// Over the board of an online game while the multiplayer server gives no answer: the board holds the
-// moves it was last given, and no move is offered until the server has answered for the game; without
-// the line a player waiting for his opponent's move could not tell an outage from a slow opponent.
-void drawServerSilence() {
-    if (!IsMpGame || onlineGameOver() || GWMultiplayerService::isLobbyReachable() || !font8x) return;
-    const int width = font8x->MeasureString(kLobbyUnreachableText);
-    font8x->DrawText(kLobbyUnreachableText, Vector2(static_cast<float>(240 - width / 2), 14), ::Color{1, 0.54f, 0, 1});
-}
-
-}  // namespace
-
 void DoMainGameDraw(float ms) {
     if (promptUP && !waitingOnSend) fadetowin += ms;
     if (retryScreenUp) {
@@ -289,7 +276,6 @@ void DoMainGameDraw(float ms) {
         !IsMpGame || (IsLocalMove && myGame && myGame->state != GWMultiplayerGame::kFinished && !gameOver);
     if (highlight && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
     DrawPieces();
-    drawServerSilence();
     if (!Animating) {
         const bool live = !computerOpponent.AIProcessing.load(std::memory_order_acquire) && !promptUP;
         if (live) {

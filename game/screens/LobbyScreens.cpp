@@ -353,10 +353,6 @@ void DoMultiPlayerOnlineDraw(float) {
     if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), kWhite);
     drawBand();
     drawSlots(true);
-    // While the server does not answer, the lobby says so; queued answers go out when it is back.
-    // Without it the slots show what was last known as if it were current, and a queued action
-    // ("Creating Game") seems to hang with nothing telling the player that nothing gets through.
-    if (!GWMultiplayerService::isLobbyReachable()) drawCentred(kLobbyUnreachableText, 262, ORANGE);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
     screenTextures()->end();
 }

@@ -51,9 +51,6 @@ void ReleaseLobby();
 bool CarouselSortPredicateUpdate(GameSlot* a, GameSlot* b);
 bool CarouselSortPredicateDraw(GameSlot* a, GameSlot* b);
 
-// Under the carousel while the multiplayer server does not answer the lobby's requests.
-inline constexpr const char* kLobbyUnreachableText = "No answer from the server: retrying...";
-
 // Slot texts.
 std::string GetTurnTimeString(int seconds);
 std::string GetTimeRemainingForTurn(int turnTime, int elapsedTime);

@@ -47,6 +47,12 @@ Ref<AlertView> boardAlert;
 // of it once the server has told the game as it stands again; a game that turns out to have ended (the
 // opponent surrendered while the turn was on its way) shows its end instead, with no word of the turn.
 uint64_t refusedTurnGame = 0;
+// The slot's record, which entering the game takes the game's move count and whose turn it is from,
+// was last refilled by the lobby seen before the game was entered: the refusal shows it is no longer
+// the server's (the turn ended on the server by itself, say). Laid out again from it, the board would
+// offer the player the turn the server has just refused, and count the moves from a stale number. So
+// the lobby is asked first, and the board laid out again once it has answered.
+bool refusedTurnAwaitsLobby = false;
 
 // The last received move that did not fit the board, and whether the game was laid out again for it.
 struct UnfitMove {
@@ -184,7 +190,13 @@ void turnNotHandedOver() {
 // Tells of a refused turn once the game it was refused in is known again, unless that game has ended.
 void settleRefusedTurn() {
     if (refusedTurnGame == 0) return;
-    if (!myGame || myGame->gameId != refusedTurnGame || myGame->isFinished()) {
+    if (!myGame || myGame->gameId != refusedTurnGame || State != BOARD_SCREEN) {
+        refusedTurnGame = 0;
+        refusedTurnAwaitsLobby = false;
+        return;
+    }
+    if (refusedTurnAwaitsLobby) return;
+    if (myGame->isFinished()) {
         refusedTurnGame = 0;
         return;
     }
@@ -301,6 +313,17 @@ void Game::SuccessfulSend() {
     }, &sendalert);
 }
 
+void OnlineLobbyUpdated() {
+    if (!refusedTurnAwaitsLobby) return;
+    refusedTurnAwaitsLobby = false;
+    if (!IsMpGame || !myGame || myGame->gameId != refusedTurnGame || State != BOARD_SCREEN) {
+        refusedTurnGame = 0;
+        return;
+    }
+    GWMultiplayerService::stopViewingGames();
+    ReloadOnlineGame();
+}
+
 void ReloadOnlineGame() {
     if (!IsMpGame || !myGame || State != BOARD_SCREEN) return;
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
@@ -320,8 +343,12 @@ void Game::FailedSend(unsigned status) {
         // refusal does not say why, so the player hears of it once the server's game is known: a game
         // that has ended meanwhile says so with its end instead.
         sendFailureShown = false;
-        ReloadOnlineGame();
-        if (IsMpGame && myGame && State == BOARD_SCREEN) refusedTurnGame = myGame->gameId;
+        if (!IsMpGame || !myGame || State != BOARD_SCREEN) return;
+        if (refusedTurnAwaitsLobby && refusedTurnGame == myGame->gameId) return;  // asked already
+        refusedTurnGame = myGame->gameId;
+        refusedTurnAwaitsLobby = true;
+        GWMultiplayerService::leaveGame();  // the refused turn is not sent again
+        GWMultiplayerService::startViewingGames();
         return;
     }
     if (status == kGWMPStatusGameFull) {

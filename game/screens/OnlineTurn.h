@@ -44,6 +44,8 @@ void AnswerSurrenderPrompt(bool surrender);
 // Lays the online game on the board out anew: a fresh board, and the moves the server has, from the
 // first. Nothing outside the board screen of an online game.
 void ReloadOnlineGame();
+// The multiplayer service has refilled the slots from the lobby.
+void OnlineLobbyUpdated();
 
 // The title of the alert that tells the player the server did not take his turn.
 inline constexpr const char* kTurnRefusedText =

@@ -20,6 +20,7 @@ namespace gw {
 
 class GWDelegatesContainer;
 class GWUser;
+class GameweaveAddOn;
 class GameweaveDelegate;
 
 class Gameweave {
@@ -47,6 +48,10 @@ public:
     static std::string releaseVersionString() { return kReleaseVersionString; }
     // The game's delegate (the container's); null while the SDK is not running.
     static GameweaveDelegate* getDelegate();
+
+    // Registers `addOn` (not owned; it lives for the process) before the SDK starts; the SDK then tells
+    // it of start-up, shutdown, logins, logouts and push notifications, in registration order.
+    static void registerAddOn(GameweaveAddOn* addOn);
 
     // Application hooks ----------------------------------------------------------------------------------------
     static void applicationWillResignActive();

@@ -1,6 +1,6 @@
 #pragma once
 // An optional module of the SDK (the turn-based multiplayer module is one). It registers itself with
-// GameweaveAddOns::registerAddOn before the SDK starts and is then told of start-up, shutdown, login,
+// Gameweave::registerAddOn before the SDK starts and is then told of start-up, shutdown, login,
 // logout and push notifications, and asked for its default settings. Every operation has a harmless
 // default. Called on the main thread.
 

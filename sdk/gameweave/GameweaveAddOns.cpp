@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
 
 namespace gw {
@@ -19,7 +20,7 @@ std::vector<GameweaveAddOn*>& sAddOnClasses() {
 
 }  // namespace
 
-void GameweaveAddOns::registerAddOn(GameweaveAddOn* addOn) {
+void Gameweave::registerAddOn(GameweaveAddOn* addOn) {
     if (addOn) sAddOnClasses().push_back(addOn);
 }
 

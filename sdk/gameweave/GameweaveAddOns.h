@@ -1,5 +1,6 @@
 #pragma once
-// The add-ons the SDK starts, logs in and out and stops with itself, and the settings they read.
+// The add-ons the SDK starts, logs in and out and stops with itself, and the settings they read. They
+// register through Gameweave::registerAddOn.
 // Main thread only.
 
 #include "platform/foundation/Value.h"
@@ -13,8 +14,6 @@ class GameweaveAddOn;
 
 class GameweaveAddOns {
 public:
-    // Registers `addOn` (not owned; it lives for the process) before the SDK starts.
-    static void registerAddOn(GameweaveAddOn* addOn);
     static void initializeAddOns(const GameweaveSettingsDictionary& settings);
     static void shutdownAddOns();
     static void notifyAddOnsUserLoggedIn();

@@ -1,6 +1,7 @@
 #pragma once
-// The running game's turn-based game definitions, from the Gameweave server. The multiplayer add-on
-// starts and stops the service with the SDK. Main thread only.
+// The running game's turn-based game definitions, from the Gameweave server. Nothing in the SDK starts
+// the service: a game that lists its definitions starts it (initializeService) once the SDK runs and
+// stops it (shutdownService) before the SDK stops. Main thread only.
 
 #include "sdk/core/requests/GWService.h"
 

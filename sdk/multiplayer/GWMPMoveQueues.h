@@ -66,12 +66,10 @@ public:
     uint16_t nextMoveToLoad = 0;
     uint16_t finalMove = 0xFFFF;
     bool gettingMoves = false;  // a getMoves request is out
-    uint16_t placesAsked = 0;   // the free places that request offered
 
     void reset() {
         moves.clear();
         gettingMoves = false;
-        placesAsked = 0;
         nextMoveToLoad = 0;
         finalMove = 0xFFFF;
     }

@@ -96,10 +96,11 @@ void GWMPNet::masterLoaderDidFindServer(GWMPNetMasterURLLoader* loader, std::str
     Ref<GWMPNetMasterURLLoader> keep = mLoader;
     mLoader.reset();
     mServerUrl = std::move(serverUrl);
-    // Requests already in flight stay where they are; the waiting ones join them.
+    // The pending set becomes the active set. (Nothing was active: until the server is known every
+    // request waits, and once it is known none does.)
     auto waiting = std::move(mPendingRequests);
     mPendingRequests.clear();
-    for (auto& r : waiting) mActiveRequests.push_back(r);
+    mActiveRequests = waiting;
     for (auto& r : waiting) {
         // A callback run by an earlier start may have destroyed the transport.
         if (instance() != this) return;

@@ -1,10 +1,8 @@
 #include "sdk/multiplayer/GWMPNetMasterURLLoader.h"
 
-#include <cctype>
-
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/http/URL.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPNet.h"
 
@@ -68,7 +66,8 @@ void GWMPNetMasterURLLoader::connectionDidReceiveResponse(URLConnection&, const 
 void GWMPNetMasterURLLoader::connectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) {
     if (mTooLong) return;
     if (length > GWMPNet::kMaxMasterReplySize - mReceivedData.size()) {
-        // Not a URL; keep nothing of it and read it to the end as a reply that names no server.
+        // Far longer than any URL: holding it all would let the master fill the memory. Keep nothing
+        // of it and read it to the end as a reply that names no server.
         mTooLong = true;
         mReceivedData.clear();
         return;
@@ -104,10 +103,13 @@ void GWMPNetMasterURLLoader::connectionDidFail(URLConnection&, const URLError& e
 
 std::optional<std::string> GWMPNetMasterURLLoader::serverUrlFromReply(const std::vector<uint8_t>& body) {
     std::string text(body.begin(), body.end());
+    if (Ascii::lowered(text).find("http") == std::string::npos) return std::nullopt;
+    // Also refused: a body with a space or a control character (a line end after the URL, say). The
+    // address is learnt once for the transport's life and the connection layer cannot open such a URL:
+    // taken, every request would fail for the rest of the run. Refused, the lookup ends with reason 2
+    // and the next request asks the master again.
     for (unsigned char c : text)
-        if (c <= 0x20 || c >= 0x7F) return std::nullopt;
-    auto url = URL::parse(text);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty()) return std::nullopt;
+        if (c <= 0x20 || c == 0x7F) return std::nullopt;
     return text;
 }
 

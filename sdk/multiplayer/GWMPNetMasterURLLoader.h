@@ -25,8 +25,8 @@ public:
     // Stops the connection and any retry; the net hears nothing more.
     void detach();
 
-    // The server URL a master reply names, or nothing: the body must be exactly an http or https URL
-    // (scheme in any case) with a host, in printable ASCII without spaces.
+    // The server URL a master reply names, or nothing: the whole body, untrimmed, when it contains
+    // "http" in any case and holds no space or control character.
     static std::optional<std::string> serverUrlFromReply(const std::vector<uint8_t>& body);
 
     void connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& response) override;

@@ -29,7 +29,11 @@ public:
     std::optional<std::string> str() {
         const size_t at = mStream.position;
         if (!ok()) return std::nullopt;
-        auto v = wn_stream_istr(&mStream);
+        size_t length = 0;
+        char* raw = wn_stream_istr(&mStream, &length);
+        std::optional<std::string> v;
+        if (raw) v.emplace(raw, length);
+        wn_cstr_free(raw);
         if (mStream.failed) fail(GWMPWireError::Truncated, at);
         return v;
     }

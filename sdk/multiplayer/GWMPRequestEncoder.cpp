@@ -1,5 +1,7 @@
 #include "sdk/multiplayer/GWMPRequestEncoder.h"
 
+#include <string_view>
+
 #include "sdk/multiplayer/wn_stream_mfile.h"
 
 namespace gw {
@@ -19,7 +21,7 @@ public:
 
     _wn_stream_t* stream() { return &mStream; }
 
-    GWMPEncoded refuse(GWMPWireError error) { return {{error, mStream.position}, 0}; }
+    GWMPEncoded refuse(GWMPWireError error) { return {{error, mStream.position}, 0, {}}; }
 
     // A string field; refused when longer than its u16 length.
     bool str(std::string_view v) {
@@ -38,10 +40,10 @@ public:
     }
 
     GWMPEncoded finish() {
-        if (!mError.ok()) return {mError, 0};
+        if (!mError.ok()) return {mError, 0, {}};
         wn_stream_close(&mStream);
         if (mStream.failed) return refuse(GWMPWireError::BufferFull);
-        return {{}, mStream.position};
+        return {{}, mStream.position, {}};
     }
 
 private:
@@ -49,25 +51,42 @@ private:
     GWMPWireResult mError;
 };
 
-bool writeAction(RequestWriter& w, const GWMPOptionTables& tables, const GWMPLobbyAction& a) {
-    _wn_stream_t* s = w.stream();
+// Writes one lobby action; answers why it cannot be written (the stream then holds part of it).
+GWMPWireResult writeAction(_wn_stream_t* s, const GWMPOptionTables& tables, const GWMPLobbyAction& a) {
+    const size_t at = s->position;
     const uint8_t code = GWMPRequestEncoder::wireCodeOfLobbyAction(a.clientSlotState);
+    if (code == 0) return {GWMPWireError::InvalidValue, at};
+    // A create without a definition id is the caller's fault.
+    if (a.clientSlotState == 1 && !a.gameDefinitionId) return {GWMPWireError::MissingGameDefinition, at};
     wn_stream_ou8(s, code);
     wn_stream_ou8(s, a.slotIndex);
     switch (a.clientSlotState) {
         case 1:
         case 2:
         case 3: {
+            // A find without a definition id names none (a missing string).
+            const std::string_view definition = a.gameDefinitionId ? std::string_view(*a.gameDefinitionId) : std::string_view();
+            if (definition.size() > kMaxLength) return {GWMPWireError::TooLong, s->position};
+            wn_stream_ostr(s, definition);
             const GWOptionSerializer& table =
                 a.clientSlotState == 1 ? tables.createGame : a.clientSlotState == 2 ? tables.findGame : tables.findOrCreateGame;
-            return w.str(*a.gameDefinitionId) && w.options(table, a.options);
+            return table.writeOptions(a.options, s);
         }
         case 7:
             wn_stream_ob(s, a.acceptChallenge);
-            return true;
+            break;
         default:
-            return true;
+            break;
     }
+    if (s->failed) return {GWMPWireError::BufferFull, at};
+    return {};
+}
+
+void writeGetGamesHeader(_wn_stream_t* s, const GWMPOptionTables& tables, const GWMPGetGamesRequest& r, size_t actions) {
+    wn_stream_ou32(s, r.token);
+    wn_stream_ou8(s, r.autoAssignSlotCount);
+    wn_stream_ou8(s, static_cast<uint8_t>(actions));
+    tables.gameResponse.writeBitFieldToStream(s);
 }
 
 void writeMove(_wn_stream_t* s, const GWMPMoveRecord& m) {
@@ -137,20 +156,37 @@ GWMPEncoded GWMPRequestEncoder::login(const GWMPLoginRequest& r, std::span<uint8
 }
 
 GWMPEncoded GWMPRequestEncoder::getGames(const GWMPGetGamesRequest& r, std::span<uint8_t> buffer) const {
-    RequestWriter w(buffer, GWMPCommand::GetGames);
-    if (r.actions.size() > kMaxCount) return w.refuse(GWMPWireError::TooLong);
-    for (const auto& a : r.actions) {
-        if (wireCodeOfLobbyAction(a.clientSlotState) == 0) return w.refuse(GWMPWireError::InvalidValue);
-        if (a.clientSlotState <= 3 && !a.gameDefinitionId) return w.refuse(GWMPWireError::InvalidValue);
+    if (r.actions.size() > kMaxCount) return RequestWriter(buffer, GWMPCommand::GetGames).refuse(GWMPWireError::TooLong);
+    // Which actions the request carries: each is tried in turn after the header (the CRC trailer's
+    // room kept), and one that cannot be written, or does not fit after those before it, is left out.
+    std::vector<GWMPRefusedAction> refused;
+    std::vector<const GWMPLobbyAction*> carried;
+    {
+        _wn_stream_t trial;
+        const size_t room = buffer.size() > 4 ? buffer.size() - 4 : 0;
+        wn_stream_mfile_open(&trial, buffer.data(), room, WN_STREAM_MODE_WRITE, false);
+        wn_stream_ou16(&trial, kGWMPProtocolVersion);
+        wn_stream_ou8(&trial, static_cast<uint8_t>(GWMPCommand::GetGames));
+        writeGetGamesHeader(&trial, mTables, r, r.actions.size());
+        for (size_t i = 0; i < r.actions.size() && !trial.failed; ++i) {
+            const size_t at = trial.position;
+            const GWMPWireResult result = writeAction(&trial, mTables, r.actions[i]);
+            if (result.ok() && !trial.failed) {
+                carried.push_back(&r.actions[i]);
+                continue;
+            }
+            refused.push_back({i, result.ok() ? GWMPWireResult{GWMPWireError::BufferFull, at} : result});
+            trial.position = at;
+            trial.failed = 0;
+        }
     }
+    RequestWriter w(buffer, GWMPCommand::GetGames);
     _wn_stream_t* s = w.stream();
-    wn_stream_ou32(s, r.token);
-    wn_stream_ou8(s, r.autoAssignSlotCount);
-    wn_stream_ou8(s, static_cast<uint8_t>(r.actions.size()));
-    mTables.gameResponse.writeBitFieldToStream(s);
-    for (const auto& a : r.actions)
-        if (!writeAction(w, mTables, a)) break;
-    return w.finish();
+    writeGetGamesHeader(s, mTables, r, carried.size());
+    for (const GWMPLobbyAction* a : carried) writeAction(s, mTables, *a);
+    GWMPEncoded encoded = w.finish();
+    encoded.refusedActions = std::move(refused);
+    return encoded;
 }
 
 GWMPEncoded GWMPRequestEncoder::sendMoves(const GWMPSendMovesRequest& r, std::span<uint8_t> buffer) const {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "sdk/multiplayer/GWMPOptionTables.h"
 #include "sdk/multiplayer/GWMPRequests.h"
@@ -17,9 +18,16 @@
 
 namespace gw {
 
+// A lobby action that a getGames request left out: its index in the request's list, and why.
+struct GWMPRefusedAction {
+    size_t index = 0;
+    GWMPWireResult result;
+};
+
 struct GWMPEncoded {
     GWMPWireResult result;
     size_t size = 0;  // the request's length in the buffer, trailer included; 0 on error
+    std::vector<GWMPRefusedAction> refusedActions;  // getGames only, in the list's order
 };
 
 class GWMPRequestEncoder {
@@ -29,8 +37,11 @@ public:
     // Login (1): the four strings and the login option block with "version".
     GWMPEncoded login(const GWMPLoginRequest& request, std::span<uint8_t> buffer) const;
     // getGames (8): token, auto-assign slot count, action count, the bit-field of the game options the
-    // client takes, then each action. A create, find or find-or-create without a definition id and an
-    // action number outside 1 to 7 are refused (InvalidValue).
+    // client takes, then each action. An action that cannot be written is left out of the request and
+    // listed in `refusedActions`, the others go: an action number outside 1 to 7 (InvalidValue), a
+    // create without a definition id (MissingGameDefinition), an option or text the wire cannot carry,
+    // or an action that does not fit after those before it (BufferFull). A find or find-or-create
+    // without a definition id names none (a missing string).
     GWMPEncoded getGames(const GWMPGetGamesRequest& request, std::span<uint8_t> buffer) const;
     // sendMoves (10): token, game id, move count, the option block with "message", then the moves.
     GWMPEncoded sendMoves(const GWMPSendMovesRequest& request, std::span<uint8_t> buffer) const;

@@ -15,6 +15,7 @@ const char* GWMPWireErrorText(GWMPWireError error) {
         case GWMPWireError::TooLong: return "too long for its length field";
         case GWMPWireError::BufferFull: return "the request does not fit its buffer";
         case GWMPWireError::InvalidValue: return "a value the wire cannot carry";
+        case GWMPWireError::MissingGameDefinition: return "slot.gameDefinitionId";
     }
     return "unknown error";
 }

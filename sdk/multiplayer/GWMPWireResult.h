@@ -20,7 +20,8 @@ enum class GWMPWireError : uint8_t {
     TooLong,                // a string, byte block or list too long for its length field
     BufferFull,             // the request does not fit its buffer
     InvalidValue,           // a field the wire cannot carry (an unknown lobby action, a player index
-                            // beyond the game's players, a create without a game definition)
+                            // beyond the game's players)
+    MissingGameDefinition,  // a create without a game definition id (the caller's fault)
 };
 
 struct GWMPWireResult {

@@ -35,10 +35,10 @@ public:
         return false;
     }
     virtual void allOutgoingGameMovesSent() {}
-    // A sendMoves failed the third time in a row (and at every further failure in a row); 255 when no
-    // reply came. Told at once, with the moves gone from the queue: a refusal (1: the server will never
-    // take them; the active game's moves then come again from the first, as on entering it, so that
-    // the board can show the game as the server has it) and a full game (3).
+    // A sendMoves failed the third time in a row (and at every further failure in a row), with the
+    // reply's status: 255 when no reply came, 4 when the server ended the login. Every status counts,
+    // a refusal (1) and a full game (3) too; the moves stay queued and go again at the next tick until
+    // the game is entered again (enterGame), which drops them.
     virtual void outgoingMovesFailed(unsigned status) { (void)status; }
     virtual void gameLaunchedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }
     virtual void gameRequestedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }

@@ -43,13 +43,7 @@ GWMultiplayerService::GWMultiplayerService() : mBufferData(kGWMPRequestBufferSiz
         master = settings->getSetting("multiplayer-server-url").value_or("");
     }
     GWMPNet::createWithMasterURL(master);
-    // A transport that gives up never answers the request it held: a login waiting there is tried
-    // again after the usual delay rather than never.
-    GWMPNet::setFailureHandler([](unsigned reason) {
-        if (!sInstance) return;
-        sInstance->mLoginInProcess = false;
-        if (sInstance->mDelegate) sInstance->mDelegate->networkFailureWithReason(reason);
-    });
+    GWMPNet::setFailureHandler(&GWMultiplayerService::internalSignalNetworkFailure);
     mProcessLastTime = RunLoop::main().now();
     mSlotArray.push_back(Ref<GWMultiplayerGame>::adopt(new GWMultiplayerGame));
 }
@@ -59,7 +53,10 @@ GWMultiplayerService::~GWMultiplayerService() = default;
 void GWMultiplayerService::initializeService() {
     if (sInstance) return;
     sInstance = new GWMultiplayerService;
+    sInstance->init();
 }
+
+void GWMultiplayerService::populateKnownResources(GWResourceNameMap*) {}
 
 void GWMultiplayerService::shutdownService() {
     GWMultiplayerService* s = sInstance;
@@ -114,8 +111,7 @@ void GWMultiplayerService::internalProcess() {
         if (!mLoginInProcess && runsOut(mLoginTimer, dt)) internalLogin();
         return;
     }
-    const bool lobbyWanted = mViewingGames || (mActiveGameLobby == ActiveGameLobby::ToAsk && activeGame());
-    if ((lobbyWanted && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
+    if ((mViewingGames && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
         mGetGamesTimer = mUpdateRateGetGames;
         internalGetGames();
     }
@@ -131,9 +127,13 @@ void GWMultiplayerService::internalProcess() {
         internalSendMoves();
 }
 
-void GWMultiplayerService::noteReply(bool readable) {
-    // Whether the server answers (a lobby request then says whether its answer was taken).
-    mLobbyReachable = readable;
+void GWMultiplayerService::internalSignalNetworkFailure(unsigned reason) {
+    if (!sInstance) return;
+    // A transport that gives up never answers the request it held: a login waiting there would hold
+    // the in-process mark for good, and no login would ever be tried again. It is tried again after
+    // the usual delay instead.
+    sInstance->mLoginInProcess = false;
+    if (sInstance->mDelegate) sInstance->mDelegate->networkFailureWithReason(reason);
 }
 
 // Plain state --------------------------------------------------------------------------------------------
@@ -155,8 +155,6 @@ void GWMultiplayerService::stopViewingGames() {
 }
 bool GWMultiplayerService::isViewingGames() { return sInstance && sInstance->mViewingGames; }
 bool GWMultiplayerService::isLoggedIn() { return sInstance && sInstance->mLoginToken != 0; }
-
-bool GWMultiplayerService::isLobbyReachable() { return !sInstance || sInstance->mLobbyReachable; }
 
 void GWMultiplayerService::setSlotArraySize(unsigned size) {
     if (!sInstance) return;
@@ -247,8 +245,10 @@ void GWMultiplayerService::loginResponse(std::span<const uint8_t> bytes) {
     mLoginInProcess = false;
     GWMPLoginReply reply;
     auto result = mDecoder.login(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods);
-    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result) || reply.token == 0) return;
+    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
+    // Token 0 is the logged-out state: taking it and telling the delegate of a login would report a
+    // login that never was, and the next tick would log in again. Such a reply is a refused login.
+    if (reply.token == 0) return;
     mOutgoingMoveQueue.reset();
     mIncomingMoveQueue.reset();
     mLoginToken = reply.token;
@@ -277,7 +277,7 @@ bool GWMultiplayerService::takeHeader(const GWMPReplyHeader& header) {
         mUpdateRateGetGames = header.getGamesPeriod;
         mUpdateRateGetMoves = header.getMovesPeriod;
     }
-    if (header.status == kGWMPStatusNetworkFailure && mDelegate) mDelegate->networkFailureWithReason(3);
+    if (header.status == kGWMPStatusNetworkFailure) internalSignalNetworkFailure(3);
     if (header.status == kGWMPStatusTokenExpired) {
         internalLogout();
         return false;

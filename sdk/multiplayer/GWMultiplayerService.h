@@ -20,13 +20,11 @@
 // the outgoing queue only when the server acknowledged its serial, so nothing is lost and the
 // server's serial check keeps anything from being applied twice.
 //
-// The server is the truth. Entering a game takes its moves again from the first, and no own move is
-// queued until the server has answered for them: only then are the position and the serial of the
-// next own move known (the slot's record may be as old as the last lobby that came through). Moves
-// the server stores or sends pass the turn in the slot's record as well, so the lobby shows them
-// without a lobby request. A sendMoves the server refuses, for whatever status, counts as a failure
-// like one that got no answer: its moves stay queued, and the third failure in a row (and each after
-// it) is told to the delegate, which may enter the game again to drop them.
+// Entering a game takes its moves again from the first. A game whose record counts no moves is
+// restored at once; any other once the game has taken the move numbered at or above the final move the
+// server named. A sendMoves the server refuses, for whatever status, counts as a failure like one
+// that got no answer: its moves stay queued, and the third failure in a row (and each after it) is
+// told to the delegate, which may enter the game again to drop them.
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +36,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "sdk/core/requests/GWService.h"
 #include "sdk/multiplayer/GWMPAnomalyProcessor.h"
 #include "sdk/multiplayer/GWMPMoveQueues.h"
 #include "sdk/multiplayer/GWMPOptionTables.h"
@@ -57,7 +56,9 @@ struct GWMultiplayerIdentity {
     std::string accessToken;          // the provider's OAuth access token
 };
 
-class GWMultiplayerService : public Object {
+// A service of the SDK only to be created and destroyed with the others: it registers no resources and
+// sends no Gameweave request.
+class GWMultiplayerService : public GWService {
 public:
     // Answers the identity, or nothing while the player is not logged in to Gameweave. The SDK's
     // facade installs it; kept across instances.
@@ -81,6 +82,10 @@ public:
     static void internalStopProcessing();
     // One tick; the timer calls it.
     void internalProcess();
+    // Tells the delegate networkFailureWithReason: the transport gave up (0 the master URL could not be
+    // loaded, 1 a request could not be sent, 2 the master named no server), or a reply had status 2
+    // (3). The transport's failure handler.
+    static void internalSignalNetworkFailure(unsigned reason);
     // Forgets the multiplayer login and the slots' games (the delegate hears of it); the next tick
     // logs in again with the identity of that moment. The game calls it when another player logs in.
     void internalLogout();
@@ -93,11 +98,6 @@ public:
     static void stopViewingGames();
     static bool isViewingGames();
     static bool isLoggedIn();
-    // False while the last request got no answer, or the lobby's got no accepted one (the server is
-    // down or failing): the slots hold what was last known (the last lobby, with the moves the service
-    // has had stored or received since). The slots' queued answers to a challenge, cancels and closes
-    // are sent again meanwhile.
-    static bool isLobbyReachable();
 
     // Slots and challenges ---------------------------------------------------------------------------
     static void setSlotArraySize(unsigned size);
@@ -111,9 +111,10 @@ public:
     static void setChallengeAutoAssign(bool autoAssign);
 
     // The active game ----------------------------------------------------------------------------------
-    // Makes `game` (a slot with a game) the active one: its moves come from the first, the lobby is
-    // asked once, and no own move can be queued until both have been answered and the moves taken.
-    // Entering the active game again takes its moves again (a board laid out anew).
+    // Makes `game` (a slot with a game) the active one: in-flight move requests are dropped, its moves
+    // come from the first, the current player is the record's, the shared random sequence is seeded
+    // with its seed. Its moves are restored at once when the record counts none. Entering the active
+    // game again takes its moves again (a board laid out anew).
     static void enterGame(GWMultiplayerGame* game);
     static void enterGame() { enterGame(getGame()); }
     static void leaveGame();
@@ -123,22 +124,22 @@ public:
     static bool isSendingMoves();
     // The oldest received move, consumed; null when none waits or no game is active.
     static Ref<GWMultiplayerMove> getNextMove();
-    // Whether the game has taken every move the server holds for the active game, as far as the client
-    // knows: the server has given as many as the slot's record counts, and none waits to be taken.
-    // False without an active game.
+    // Two views of the service's state for the game's board, which they leave as it is. A finished
+    // game's end may be drawn only over the move that ended it: hasTakenEveryMove answers whether the
+    // game has taken every move of the active game that the server has given and the slot's record
+    // counts, none waiting. A turn refused is told over the board laid out again from the server's
+    // moves: isActiveGameRestored answers whether the active game's earlier moves are restored. Both
+    // false without an active game.
     static bool hasTakenEveryMove();
-    // Whether the server has told the client the active game as it stands since it was entered: every
-    // move it held given and taken, whose turn it is and the game's state. False without an active game.
     static bool isActiveGameRestored();
-    // Queues an own move of the active game; false when refused (queue full, no game, its moves not
-    // restored, not the turn).
+    // Queues an own move of the active game; false when refused (queue full, no game, not the turn).
     static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
     static bool sendEndTurnToNextPlayer(uint8_t nextPlayer);
     static bool sendEndTurnWithPushNotification(uint8_t nextPlayer, const std::string& text);
     static bool sendFinishGameWithPlayerRanks(const std::vector<uint32_t>& ranks);
     // The queuing of own moves behind sendMove and sendFinishGameWithPlayerRanks: a move of `code`
     // (number 0xFFFF, the next serial), or the finish (code 6) with the players' ranks. Refused while
-    // the queue is full, no game is active, its moves are not restored or it is not the turn.
+    // the queue is full, no game is active or it is not the turn.
     bool internalSendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
     bool internalSendFinishGameTurnWithPlayerRanks(std::vector<uint32_t> ranks);
     // Whether the active game's current player has left it (the active game's hasCurrentPlayerLeftGame;
@@ -181,6 +182,10 @@ public:
     uint32_t loginToken() const { return mLoginToken; }
     bool hasLaunchingGame() const { return mLaunchingGameSlot != -1; }
 
+    // It registers no resources.
+    void populateKnownResources(GWResourceNameMap* map) override;
+    std::string className() const override { return "GWMultiplayerService"; }
+
     ~GWMultiplayerService() override;
 
 private:
@@ -188,26 +193,15 @@ private:
 
     GWMultiplayerGame* activeGame();
     void dropInFlightMoveRequests();
-    // Makes `game` the active one with its moves to be taken again from the first, and nothing
-    // queued: what entering it does, and what a refused send does to the game it was for.
-    void restartActiveGame(const GWMultiplayerGame& game);
-    // The server holds move `number` of `game` (a code and, for a resign or an end of turn, the
-    // player on turn next): the slot's record counts it and passes the turn. Older ones count already.
-    static void recordStoredMove(GWMultiplayerGame& game, uint32_t number, uint8_t code, uint8_t nextPlayer);
-    // The server holds a move of `game` with `code`: a resign or an end of turn passes the turn in the
-    // slot's record.
+    // The server took a move of `game` with `code` from the player: a resign or an end of turn passes
+    // the turn in the slot's record.
     static void passTurnInRecord(GWMultiplayerGame& game, uint8_t code, uint8_t nextPlayer);
     bool takeHeader(const GWMPReplyHeader& header);
     void applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update);
     void consumeMove(GWMultiplayerMove* move);
-    // The active game's moves are restored once the server has given them all, its lobby has told
-    // whose turn it is, and the game has taken every move waiting.
-    void noteRestoredIfComplete();
     // Queues a forced action for the active game, or, without one, for the game active when it is sent
     // (the finish needs an active game: false without one).
     bool queueAnomaly(GWMPAnomaly anomaly);
-    // A reply (or none) came: whether the server answered in a way that could be read.
-    void noteReply(bool readable);
     bool queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer, std::vector<uint32_t> ranks);
     using ReplyCallback = int (*)(const uint8_t* bytes, size_t size);
     bool send(const GWMPEncoded& encoded, ReplyCallback callback);
@@ -248,10 +242,8 @@ private:
     bool mActiveGameMovesRestored = false;
     bool mActiveGameGetGamesSent = false;
     uint8_t mActiveGameCurrentPlayer = 0;
-    // Since the game was entered: the server has given every move it had (the incoming queue holds
-    // the rest), and its lobby has told whose turn it is (the record then counts `mActiveGameRecordedMoves`).
-    bool mActiveGameMovesFetched = false;
-    enum class ActiveGameLobby { Known, ToAsk, Asked } mActiveGameLobby = ActiveGameLobby::Known;
+    // The moves the slot's record counted when the game was entered: whose turn it is after them is the
+    // record's.
     uint32_t mActiveGameRecordedMoves = 0;
     std::optional<std::string> mActiveGamePushMessage;
     GWMPOutgoingMoveQueue mOutgoingMoveQueue{kOutgoingQueueSize};
@@ -261,7 +253,6 @@ private:
     uint32_t mRandomValueVar = 0;
     std::vector<Ref<GWMultiplayerGame>> mChallenges;
     bool mChallengesAutoAssign = true;
-    bool mLobbyReachable = true;
     // The lobby actions of the getGames request out that are safe to send twice, to be queued again
     // when it gets no readable answer.
     struct SentLobbyAction {

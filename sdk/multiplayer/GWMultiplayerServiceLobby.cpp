@@ -1,4 +1,5 @@
 // The lobby: the getGames command with the slots' queued actions, and its reply refilling the slots.
+#include "platform/foundation/Log.h"
 #include "sdk/multiplayer/GWMPNet.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -9,6 +10,7 @@ void GWMultiplayerService::internalGetGames() {
     GWMPGetGamesRequest request;
     request.token = mLoginToken;
     request.autoAssignSlotCount = mChallengesAutoAssign ? static_cast<uint8_t>(std::min<size_t>(mSlotArray.size(), 255)) : 0;
+    std::vector<GWMultiplayerGame*> actionSlots;  // the slot of each action
     for (const auto& slot : mSlotArray) {
         if (slot->clientGameSlotState == GWMultiplayerGame::kNone || request.actions.size() == 255) continue;
         GWMPLobbyAction action;
@@ -18,8 +20,19 @@ void GWMultiplayerService::internalGetGames() {
         action.options = slot->options;
         action.acceptChallenge = slot->acceptChallenge;
         request.actions.push_back(std::move(action));
+        actionSlots.push_back(slot.get());
     }
-    if (!send(mEncoder.getGames(request, mBufferData), onGetGamesReply)) return;
+    GWMPEncoded encoded = mEncoder.getGames(request, mBufferData);
+    // An action the wire cannot carry (an option of the wrong kind or too long for its length field,
+    // more than the request holds) would be refused again with every later lobby request, and the
+    // lobby would never be asked again: it is dropped, with a line in the log, and the others go.
+    for (const GWMPRefusedAction& refused : encoded.refusedActions) {
+        GWMultiplayerGame* slot = actionSlots[refused.index];
+        logf("multiplayer: lobby action %d of slot %u dropped: %s", slot->clientGameSlotState,
+             static_cast<unsigned>(slot->gameSlot), refused.result.message().c_str());
+        slot->clientGameSlotState = GWMultiplayerGame::kNone;
+    }
+    if (!send(encoded, onGetGamesReply)) return;
     mLobbyActionsSent.clear();
     for (size_t i = 0; i < mSlotArray.size(); ++i) {
         auto& slot = mSlotArray[i];
@@ -32,7 +45,6 @@ void GWMultiplayerService::internalGetGames() {
         if (slot->clientGameSlotState != GWMultiplayerGame::kFind) slot->clientGameSlotState = GWMultiplayerGame::kNone;
     }
     mActiveGameGetGamesSent = true;
-    if (mActiveGameLobby == ActiveGameLobby::ToAsk) mActiveGameLobby = ActiveGameLobby::Asked;
 }
 
 void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
@@ -41,15 +53,7 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
     mLobbyActionsSent.clear();
     GWMPGamesReply reply;
     auto result = mDecoder.getGames(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods);
-    // The lobby asked for the active game is answered here; without an accepted answer it is asked
-    // again a lobby period later. One that left before the game was entered tells nothing of it: the
-    // next tick asks.
-    const bool askedForActiveGame = mActiveGameLobby == ActiveGameLobby::Asked;
-    if (askedForActiveGame) mActiveGameLobby = ActiveGameLobby::ToAsk;
-    else if (mActiveGameLobby == ActiveGameLobby::ToAsk) mGetGamesTimer = 0;
     if (!takeHeader(reply.header)) return;
-    mLobbyReachable = GWMPReplyDecoder::accepted(reply, result);
     if (!result.ok() || reply.header.status == kGWMPStatusNoReply) {
         // No answer that could be read: the server may not have acted on the slots' answers to a
         // challenge, cancels and closes, so they go again with the next request, unless the player
@@ -61,7 +65,7 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
             slot->acceptChallenge = a.acceptChallenge;
         }
     }
-    if (!mLobbyReachable) return;
+    if (!GWMPReplyDecoder::accepted(reply, result)) return;
     // The slots the reply may name; a record for another slot does not fit and is skipped.
     const size_t slotCount = mSlotArray.size();
     mGameCount = static_cast<uint8_t>(reply.games.size());
@@ -126,17 +130,6 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
         slot->previousValues.reset();
         if (slot->gameId == 0 && slot->waitingForRematch && mDelegate) mDelegate->rematchRejected(slot.get());
         slot->waitingForRematch = slot->hasRequestedRematch();
-    }
-
-    if (askedForActiveGame) {
-        // The active game's turn as the server has it, after the moves the record counts: the game's
-        // moves before those, laid out again, pass no turn.
-        mActiveGameLobby = ActiveGameLobby::Known;
-        if (GWMultiplayerGame* game = activeGame()) {
-            mActiveGameCurrentPlayer = game->currentPlayer;
-            mActiveGameRecordedMoves = game->moveCount;
-        }
-        noteRestoredIfComplete();
     }
 
     if (mLaunchingGameSlot != -1) {

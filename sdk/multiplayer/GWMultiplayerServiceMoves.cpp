@@ -16,33 +16,21 @@ void GWMultiplayerService::enterGame(GWMultiplayerGame* game) {
     if (!s || !game || !game->isActive() || game->gameSlot >= s->mSlotArray.size() ||
         s->mSlotArray[game->gameSlot].get() != game)
         return;
-    s->restartActiveGame(*game);
+    s->dropInFlightMoveRequests();
+    s->mActiveGameSlot = game->gameSlot;
+    s->mActiveGameMovesRestored = game->moveCount == 0;
+    s->mActiveGameCurrentPlayer = game->currentPlayer;
+    s->mActiveGameRecordedMoves = game->moveCount;
+    s->mGetMovesTimer = 0;
+    s->mOutgoingMoveQueue.reset();
+    s->mIncomingMoveQueue.reset();
     s->mRandomValueVar = game->rseed;
-}
-
-void GWMultiplayerService::restartActiveGame(const GWMultiplayerGame& game) {
-    dropInFlightMoveRequests();
-    mActiveGameSlot = game.gameSlot;
-    // The moves come from the server, from the first: until it has answered for them the client does
-    // not know the game's position, nor which serial its next move takes, whatever the slot's record
-    // says (it may be as old as the last lobby that came through).
-    mActiveGameMovesRestored = false;
-    mActiveGameMovesFetched = false;
-    mActiveGameCurrentPlayer = game.currentPlayer;
-    mActiveGameRecordedMoves = game.moveCount;
-    // Whose turn it is comes from a lobby asked from now on, whether the player views the lobby or not.
-    mActiveGameLobby = ActiveGameLobby::ToAsk;
-    mGetGamesTimer = 0;
-    mGetMovesTimer = 0;
-    mOutgoingMoveQueue.reset();
-    mIncomingMoveQueue.reset();
 }
 
 void GWMultiplayerService::leaveGame() {
     GWMultiplayerService* s = sharedInstance();
     if (!s) return;
     s->mActiveGameSlot = -1;
-    s->mActiveGameLobby = ActiveGameLobby::Known;
     s->mOutgoingMoveQueue.reset();
     s->mIncomingMoveQueue.reset();
     s->dropInFlightMoveRequests();
@@ -73,8 +61,7 @@ bool GWMultiplayerService::isSendingMoves() {
 bool GWMultiplayerService::queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer,
                                      std::vector<uint32_t> ranks) {
     GWMultiplayerGame* game = activeGame();
-    // A move made on a position the server has not given yet is made on the wrong one.
-    if (mOutgoingMoveQueue.spaceLeft() == 0 || !game || !mActiveGameMovesRestored || !isItMyTurn()) return false;
+    if (mOutgoingMoveQueue.spaceLeft() == 0 || !game || !isItMyTurn()) return false;
     auto move = Ref<GWMultiplayerMove>::adopt(new GWMultiplayerMove);
     move->number = GWMultiplayerMove::kUnnumbered;
     move->code = code;
@@ -187,18 +174,12 @@ bool GWMultiplayerService::isActiveGameRestored() {
     GWMultiplayerService* s = sharedInstance();
     return s && s->activeGame() && s->mActiveGameMovesRestored;
 }
-
-void GWMultiplayerService::noteRestoredIfComplete() {
-    if (!mActiveGameMovesRestored && mActiveGameMovesFetched && mActiveGameLobby == ActiveGameLobby::Known &&
-        mIncomingMoveQueue.moves.empty() && activeGame())
-        mActiveGameMovesRestored = true;
-}
-
 void GWMultiplayerService::consumeMove(GWMultiplayerMove* move) {
-    noteRestoredIfComplete();
+    if (!mActiveGameMovesRestored && move->number >= mIncomingMoveQueue.finalMove) mActiveGameMovesRestored = true;
     if (move->code == GWMultiplayerMove::kEndTurn) {
-        // The slot's record tells whose turn it was after its moves (a turn the server ended by itself
-        // is in no move); an end of turn the game lays out again from before it tells nothing new.
+        // The slot's record told whose turn it was after the moves it counted (a turn the server ended
+        // by itself is in no move): an end of turn among those, laid out again, would hand the turn
+        // back to a player whose turn has passed. Only a later one passes it.
         if (move->number >= mActiveGameRecordedMoves) mActiveGameCurrentPlayer = move->nextPlayer;
         if (mDelegate) mDelegate->gameDidAdvanceTurnToPlayerNumber(move->nextPlayer);
     }
@@ -208,12 +189,6 @@ void GWMultiplayerService::passTurnInRecord(GWMultiplayerGame& game, uint8_t cod
     if (code != GWMultiplayerMove::kResign && code != GWMultiplayerMove::kEndTurn) return;
     game.currentPlayer = nextPlayer;
     game.elapsedTime = 0;  // the next turn has just begun
-}
-
-void GWMultiplayerService::recordStoredMove(GWMultiplayerGame& game, uint32_t number, uint8_t code, uint8_t nextPlayer) {
-    if (number < game.moveCount) return;  // counted already
-    game.moveCount = number + 1;
-    passTurnInRecord(game, code, nextPlayer);
 }
 
 void GWMultiplayerService::applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update) {
@@ -261,12 +236,15 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
     auto result = mDecoder.sendMoves(bytes, reply);
     // A reply that cannot be read is no acknowledgement: it counts as a failure like no reply at all.
     uint8_t status = result.ok() ? reply.header.status : kGWMPStatusNoReply;
-    noteReply(result.ok() && reply.header.hasPeriods);
-    if (!takeHeader(reply.header)) return;
+    takeHeader(reply.header);  // status 4 logs out, and counts as a failure below
     GWMultiplayerGame* game = activeGame();
     if (status == kGWMPStatusSuccess && game && reply.gameId == game->gameId) {
-        // Stored: a turn they ended is passed in the slot's record too, which the lobby shows. (Their
-        // numbers, which the record counts, come with the next getMoves.)
+        // The server took them. A resign or an end of turn among them passes the turn in the slot's
+        // record as well, and the turn that begins there has used no time. The record is what entering
+        // the game again takes whose turn it is from, until the next lobby: still naming the player,
+        // it would hand him the turn he has just ended, on a board without its moves and under serials
+        // the server has taken; and the lobby, seeing the time of the turn that ended, would offer to
+        // end as expired a turn that has just begun.
         for (const auto& stored : mOutgoingMoveQueue.clearMovesBeforeSerial(reply.acknowledgedSerial))
             passTurnInRecord(*game, stored->code, stored->nextPlayer);
         applyGameUpdate(game, reply.update);
@@ -295,14 +273,12 @@ void GWMultiplayerService::internalGetMoves() {
     request.processedSerial = mOutgoingMoveQueue.processedSerial;
     if (!send(mEncoder.getMoves(request, mBufferData), onGetMovesReply)) return;
     mIncomingMoveQueue.gettingMoves = true;
-    mIncomingMoveQueue.placesAsked = request.freePlaces;
 }
 
 void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
     mIncomingMoveQueue.gettingMoves = false;
     GWMPGetMovesReply reply;
     auto result = mDecoder.getMoves(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
     Ref<GWMultiplayerGame> game(activeGame());
     if (!game || reply.gameId != game->gameId) return;
@@ -330,7 +306,6 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
         for (uint8_t rank : r.finishRanks) move->finishRanks.push_back(rank);
         mIncomingMoveQueue.nextMoveToLoad = std::max<uint16_t>(mIncomingMoveQueue.nextMoveToLoad,
                                                                static_cast<uint16_t>(received.number + 1));
-        recordStoredMove(*game, received.number, r.code, r.nextPlayer);
         // The player's own moves that this client sent are on its board already.
         if (own && r.movePlayerSerial < S && r.code != GWMultiplayerMove::kDelayedMove) continue;
         if (mDelegate && mDelegate->gameMoveReceived(move.get()))
@@ -342,12 +317,12 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
     mOutgoingMoveQueue.processedSerial = serialAfter;
     game->elapsedTime = reply.turnElapsedTime;
     mIncomingMoveQueue.finalMove = std::min(mIncomingMoveQueue.finalMove, reply.finalMove);
-    if (reply.players.size() > game->playerSlotCloseStates.size()) {
+    if (reply.players.size() > game->playerCount) {
         // More players than the game has: keep the reply for a developer to look at.
         AtomicFile::write(Paths::documentsPath() / "crashdata.txt",
                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        logf("multiplayer: getMoves reply names %zu players for a game of %zu", reply.players.size(),
-             game->playerSlotCloseStates.size());
+        logf("multiplayer: getMoves reply names %zu players for a game of %u", reply.players.size(),
+             static_cast<unsigned>(game->playerCount));
     }
     for (size_t i = 0; i < reply.players.size() && i < game->playerSlotCloseStates.size(); ++i) {
         uint8_t before = game->playerSlotCloseStates[i];
@@ -356,11 +331,6 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
         if (before == 0 && reply.players[i].closeState == 1 && mDelegate) mDelegate->playerLeftGame(static_cast<unsigned>(i));
     }
     applyGameUpdate(game.get(), reply.update);
-    // Fewer moves than there was room for: the server has no more. Once the game has taken them, its
-    // position is the server's.
-    if (activeGame() != game.get()) return;
-    if (reply.moves.size() < mIncomingMoveQueue.placesAsked) mActiveGameMovesFetched = true;
-    noteRestoredIfComplete();
 }
 
 // sendAnomalies ------------------------------------------------------------------------------------------
@@ -403,7 +373,6 @@ void GWMultiplayerService::sendAnomaliesResponse(std::span<const uint8_t> bytes)
     const uint64_t gameId = std::exchange(mAnomalyProcessor.sendingGameId, 0);
     GWMPSendAnomaliesReply reply;
     auto result = mDecoder.sendAnomalies(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header) || !result.ok() || reply.header.status == kGWMPStatusNoReply) {
         // Logged out, or no answer that could be read: they go again with the next request.
         mAnomalyProcessor.retryInProcess();

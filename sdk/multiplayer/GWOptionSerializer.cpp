@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "sdk/multiplayer/wn_stream_mfile.h"
 
@@ -71,11 +73,21 @@ GWMPWireResult readCount(_wn_stream_t* s, size_t bytesPerEntry, size_t& count) {
     return {};
 }
 
+// A string of an option block; nothing for a missing one.
+std::optional<std::string> readOptionString(_wn_stream_t* s) {
+    size_t length = 0;
+    char* raw = wn_stream_istr(s, &length);
+    std::optional<std::string> text;
+    if (raw) text.emplace(raw, length);
+    wn_cstr_free(raw);
+    return text;
+}
+
 GWMPWireResult readValue(const GWOptionSerializerOption& option, _wn_stream_t* s, Value& out) {
     const size_t at = s->position;
     switch (option.type) {
         case GWOptionType::String: {
-            auto text = wn_stream_istr(s);
+            auto text = readOptionString(s);
             if (text && !s->failed) out.set(option.key, Value(std::move(*text)));
             break;
         }
@@ -92,7 +104,7 @@ GWMPWireResult readValue(const GWOptionSerializerOption& option, _wn_stream_t* s
             items.reserve(count);
             for (size_t i = 0; i < count; ++i) {
                 const size_t itemAt = s->position;
-                auto text = wn_stream_istr(s);
+                auto text = readOptionString(s);
                 if (s->failed) return {GWMPWireError::Truncated, itemAt};
                 if (!text) return {GWMPWireError::NullInStringArray, itemAt};
                 items.emplace_back(std::move(*text));

@@ -37,14 +37,17 @@ bool wn_stream_ibytes(_wn_stream_t* s, uint8_t* out, size_t count) {
     auto f = dispatch(s, &wn_stream_ops_t::ibytes);
     return f ? f(s, out, count) : false;
 }
-std::optional<std::string> wn_stream_istr(_wn_stream_t* s) {
+char* wn_stream_istr(_wn_stream_t* s, size_t* length) {
+    if (length) *length = 0;
     auto f = dispatch(s, &wn_stream_ops_t::istr);
-    return f ? f(s) : std::nullopt;
+    return f ? f(s, length) : nullptr;
 }
-std::optional<std::string> wn_stream_iutf8(_wn_stream_t* s) {
+char* wn_stream_iutf8(_wn_stream_t* s, size_t* length) {
+    if (length) *length = 0;
     auto f = dispatch(s, &wn_stream_ops_t::iutf8);
-    return f ? f(s) : std::nullopt;
+    return f ? f(s, length) : nullptr;
 }
+void wn_cstr_free(char* string) { delete[] string; }
 size_t wn_stream_istrn(_wn_stream_t* s, char* out, size_t capacity) {
     auto f = dispatch(s, &wn_stream_ops_t::istrn);
     return f ? f(s, out, capacity) : 0;

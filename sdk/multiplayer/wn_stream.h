@@ -7,6 +7,9 @@
 // missing string. With the CRC flag every byte read or written passes through the running CRC-32
 // (wn_stream_crc32.h), and closing a write stream appends the CRC trailer.
 //
+// A string read from a stream is n + 1 bytes ending in a zero byte, allocated for the reader, who owns
+// it and frees it with wn_cstr_free; a missing string is null.
+//
 // The stream never touches memory outside its buffer. An operation that cannot be done in full (a read
 // or write past the end, a string longer than its length field, an operation the mode does not have)
 // sets `failed`, which stays set: a read then delivers what was there and zeros for the rest, a write
@@ -16,8 +19,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace gw {
@@ -39,8 +40,8 @@ struct wn_stream_ops_t {
     float (*ifloat)(_wn_stream_t*) = nullptr;
     bool (*ibytes)(_wn_stream_t*, uint8_t* out, size_t count) = nullptr;
     uint8_t (*ib)(_wn_stream_t*) = nullptr;
-    std::optional<std::string> (*iutf8)(_wn_stream_t*) = nullptr;
-    std::optional<std::string> (*istr)(_wn_stream_t*) = nullptr;
+    char* (*iutf8)(_wn_stream_t*, size_t* length) = nullptr;
+    char* (*istr)(_wn_stream_t*, size_t* length) = nullptr;
     size_t (*istrn)(_wn_stream_t*, char* out, size_t capacity) = nullptr;
 
     void (*os8)(_wn_stream_t*, int8_t) = nullptr;
@@ -83,13 +84,17 @@ uint64_t wn_stream_iu64(_wn_stream_t* s);
 int8_t wn_stream_is8(_wn_stream_t* s);
 // Reads `count` raw bytes into `out` (zeros past the end); false when they were not all there.
 bool wn_stream_ibytes(_wn_stream_t* s, uint8_t* out, size_t count);
-// A u16 length and that many bytes; a length of 0 is a missing string (nullopt), never "".
-std::optional<std::string> wn_stream_istr(_wn_stream_t* s);
-// A u32 length and that many bytes; a length of 0 is a missing string.
-std::optional<std::string> wn_stream_iutf8(_wn_stream_t* s);
+// A u16 length and that many bytes, as a new zero-terminated string the caller frees with
+// wn_cstr_free; a length of 0 is a missing string (null), never "". `length` (may be null) receives
+// the string's length in bytes (it may hold zero bytes of its own).
+char* wn_stream_istr(_wn_stream_t* s, size_t* length = nullptr);
+// A u32 length and that many bytes, as wn_stream_istr; a length of 0 is a missing string.
+char* wn_stream_iutf8(_wn_stream_t* s, size_t* length = nullptr);
+// Frees a string read from a stream; a missing one (null) is accepted.
+void wn_cstr_free(char* string);
 // Reads a u16-length string into `out` of `capacity` bytes: copies at most `capacity` bytes, adds a
-// zero byte when fewer were copied, and answers the count copied. The whole string is consumed
-// whatever the capacity, so the stream stays in step.
+// zero byte when fewer were copied, and answers the count copied; the bytes past the capacity are
+// skipped. A capacity of 0 answers 0 at once and reads nothing.
 size_t wn_stream_istrn(_wn_stream_t* s, char* out, size_t capacity);
 void wn_stream_ou8(_wn_stream_t* s, uint8_t v);
 void wn_stream_ou16(_wn_stream_t* s, uint16_t v);

@@ -46,40 +46,20 @@ T readLE(_wn_stream_t* s) {
     return static_cast<T>(v);
 }
 
-// A string of `length` bytes, or a missing one for 0. A length beyond the bytes left is refused without
-// allocating for it: the stream fails and moves to the end.
-std::optional<std::string> readString(_wn_stream_t* s, size_t length) {
-    if (length == 0) return std::nullopt;
+// A string of `length` bytes in a new buffer of length + 1 ending in a zero byte, or a missing one
+// (null) for 0. A length beyond the bytes left is refused without allocating for it: the stream fails
+// and moves to the end.
+char* readString(_wn_stream_t* s, size_t length, size_t* lengthOut) {
+    if (length == 0) return nullptr;
     if (length > wn_stream_remaining(s)) {
         skip(s, length);
-        return std::nullopt;
+        return nullptr;
     }
-    std::string v(length, '\0');
-    take(s, reinterpret_cast<uint8_t*>(v.data()), length);
+    char* v = new char[length + 1];
+    take(s, reinterpret_cast<uint8_t*>(v), length);
+    v[length] = '\0';
+    if (lengthOut) *lengthOut = length;
     return v;
-}
-
-int8_t mfile_is8(_wn_stream_t* s) { return readLE<int8_t>(s); }
-int16_t mfile_is16(_wn_stream_t* s) { return readLE<int16_t>(s); }
-int32_t mfile_is32(_wn_stream_t* s) { return readLE<int32_t>(s); }
-int64_t mfile_is64(_wn_stream_t* s) { return readLE<int64_t>(s); }
-uint8_t mfile_iu8(_wn_stream_t* s) { return readLE<uint8_t>(s); }
-uint16_t mfile_iu16(_wn_stream_t* s) { return readLE<uint16_t>(s); }
-uint32_t mfile_iu32(_wn_stream_t* s) { return readLE<uint32_t>(s); }
-uint64_t mfile_iu64(_wn_stream_t* s) { return readLE<uint64_t>(s); }
-float mfile_ifloat(_wn_stream_t* s) { return std::bit_cast<float>(readLE<uint32_t>(s)); }
-bool mfile_ibytes(_wn_stream_t* s, uint8_t* out, size_t count) { return count == 0 || take(s, out, count); }
-uint8_t mfile_ib(_wn_stream_t* s) { return readLE<uint8_t>(s); }
-std::optional<std::string> mfile_iutf8(_wn_stream_t* s) { return readString(s, readLE<uint32_t>(s)); }
-std::optional<std::string> mfile_istr(_wn_stream_t* s) { return readString(s, readLE<uint16_t>(s)); }
-
-size_t mfile_istrn(_wn_stream_t* s, char* out, size_t capacity) {
-    const size_t length = readLE<uint16_t>(s);
-    const size_t copied = length < capacity ? length : capacity;
-    if (copied) take(s, reinterpret_cast<uint8_t*>(out), copied);
-    skip(s, length - copied);
-    if (copied < capacity) out[copied] = '\0';
-    return copied;
 }
 
 // Writing ---------------------------------------------------------------------------------------------
@@ -105,21 +85,51 @@ void writeLE(_wn_stream_t* s, T value) {
     put(s, b, sizeof b);
 }
 
-void mfile_os8(_wn_stream_t* s, int8_t v) { writeLE(s, v); }
-void mfile_os16(_wn_stream_t* s, int16_t v) { writeLE(s, v); }
-void mfile_os32(_wn_stream_t* s, int32_t v) { writeLE(s, v); }
-void mfile_os64(_wn_stream_t* s, int64_t v) { writeLE(s, v); }
-void mfile_ou8(_wn_stream_t* s, uint8_t v) { writeLE(s, v); }
-void mfile_ou16(_wn_stream_t* s, uint16_t v) { writeLE(s, v); }
-void mfile_ou32(_wn_stream_t* s, uint32_t v) { writeLE(s, v); }
-void mfile_ou64(_wn_stream_t* s, uint64_t v) { writeLE(s, v); }
-void mfile_ofloat(_wn_stream_t* s, float v) { writeLE(s, std::bit_cast<uint32_t>(v)); }
-void mfile_obytes(_wn_stream_t* s, const uint8_t* bytes, size_t count) {
+}  // namespace
+
+// Reading -----------------------------------------------------------------------------------------------
+
+int8_t wn_stream_mfile_is8(_wn_stream_t* s) { return readLE<int8_t>(s); }
+int16_t wn_stream_mfile_is16(_wn_stream_t* s) { return readLE<int16_t>(s); }
+int32_t wn_stream_mfile_is32(_wn_stream_t* s) { return readLE<int32_t>(s); }
+int64_t wn_stream_mfile_is64(_wn_stream_t* s) { return readLE<int64_t>(s); }
+uint8_t wn_stream_mfile_iu8(_wn_stream_t* s) { return readLE<uint8_t>(s); }
+uint16_t wn_stream_mfile_iu16(_wn_stream_t* s) { return readLE<uint16_t>(s); }
+uint32_t wn_stream_mfile_iu32(_wn_stream_t* s) { return readLE<uint32_t>(s); }
+uint64_t wn_stream_mfile_iu64(_wn_stream_t* s) { return readLE<uint64_t>(s); }
+float wn_stream_mfile_ifloat(_wn_stream_t* s) { return std::bit_cast<float>(readLE<uint32_t>(s)); }
+bool wn_stream_mfile_ibytes(_wn_stream_t* s, uint8_t* out, size_t count) { return count == 0 || take(s, out, count); }
+uint8_t wn_stream_mfile_ib(_wn_stream_t* s) { return readLE<uint8_t>(s); }
+char* wn_stream_mfile_iutf8(_wn_stream_t* s, size_t* length) { return readString(s, readLE<uint32_t>(s), length); }
+char* wn_stream_mfile_istr(_wn_stream_t* s, size_t* length) { return readString(s, readLE<uint16_t>(s), length); }
+
+size_t wn_stream_mfile_istrn(_wn_stream_t* s, char* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    const size_t length = readLE<uint16_t>(s);
+    const size_t copied = length < capacity ? length : capacity;
+    if (copied) take(s, reinterpret_cast<uint8_t*>(out), copied);
+    skip(s, length - copied);
+    if (copied < capacity) out[copied] = '\0';
+    return copied;
+}
+
+// Writing -----------------------------------------------------------------------------------------------
+
+void wn_stream_mfile_os8(_wn_stream_t* s, int8_t v) { writeLE(s, v); }
+void wn_stream_mfile_os16(_wn_stream_t* s, int16_t v) { writeLE(s, v); }
+void wn_stream_mfile_os32(_wn_stream_t* s, int32_t v) { writeLE(s, v); }
+void wn_stream_mfile_os64(_wn_stream_t* s, int64_t v) { writeLE(s, v); }
+void wn_stream_mfile_ou8(_wn_stream_t* s, uint8_t v) { writeLE(s, v); }
+void wn_stream_mfile_ou16(_wn_stream_t* s, uint16_t v) { writeLE(s, v); }
+void wn_stream_mfile_ou32(_wn_stream_t* s, uint32_t v) { writeLE(s, v); }
+void wn_stream_mfile_ou64(_wn_stream_t* s, uint64_t v) { writeLE(s, v); }
+void wn_stream_mfile_ofloat(_wn_stream_t* s, float v) { writeLE(s, std::bit_cast<uint32_t>(v)); }
+void wn_stream_mfile_obytes(_wn_stream_t* s, const uint8_t* bytes, size_t count) {
     if (count) put(s, bytes, count);
 }
-void mfile_ob(_wn_stream_t* s, bool v) { writeLE<uint8_t>(s, v ? 1 : 0); }
-void mfile_outf8(_wn_stream_t*, std::string_view) {}
-void mfile_ostr(_wn_stream_t* s, std::string_view v) {
+void wn_stream_mfile_ob(_wn_stream_t* s, bool v) { writeLE<uint8_t>(s, v ? 1 : 0); }
+void wn_stream_mfile_outf8(_wn_stream_t*, std::string_view) {}
+void wn_stream_mfile_ostr(_wn_stream_t* s, std::string_view v) {
     if (v.size() > 0xFFFF) {
         s->failed = 1;
         return;
@@ -130,7 +140,7 @@ void mfile_ostr(_wn_stream_t* s, std::string_view v) {
 
 // Both modes -------------------------------------------------------------------------------------------
 
-void mfile_close(_wn_stream_t* s) {
+void wn_stream_mfile_close(_wn_stream_t* s) {
     if (!s->crc) return;
     if (s->mode == WN_STREAM_MODE_WRITE) {
         writeLE(s, ~s->crc32);
@@ -144,45 +154,43 @@ void mfile_close(_wn_stream_t* s) {
     s->status = complete && stored == expected ? 0 : 1;
 }
 
-bool mfile_eof(_wn_stream_t* s) { return s->position >= s->size; }
-
-}  // namespace
+bool wn_stream_mfile_eof(_wn_stream_t* s) { return s->position >= s->size; }
 
 const wn_stream_ops_t wn_stream_mfile_read_ops = {
-    .is8 = mfile_is8,
-    .is16 = mfile_is16,
-    .is32 = mfile_is32,
-    .is64 = mfile_is64,
-    .iu8 = mfile_iu8,
-    .iu16 = mfile_iu16,
-    .iu32 = mfile_iu32,
-    .iu64 = mfile_iu64,
-    .ifloat = mfile_ifloat,
-    .ibytes = mfile_ibytes,
-    .ib = mfile_ib,
-    .iutf8 = mfile_iutf8,
-    .istr = mfile_istr,
-    .istrn = mfile_istrn,
-    .close = mfile_close,
-    .eof = mfile_eof,
+    .is8 = wn_stream_mfile_is8,
+    .is16 = wn_stream_mfile_is16,
+    .is32 = wn_stream_mfile_is32,
+    .is64 = wn_stream_mfile_is64,
+    .iu8 = wn_stream_mfile_iu8,
+    .iu16 = wn_stream_mfile_iu16,
+    .iu32 = wn_stream_mfile_iu32,
+    .iu64 = wn_stream_mfile_iu64,
+    .ifloat = wn_stream_mfile_ifloat,
+    .ibytes = wn_stream_mfile_ibytes,
+    .ib = wn_stream_mfile_ib,
+    .iutf8 = wn_stream_mfile_iutf8,
+    .istr = wn_stream_mfile_istr,
+    .istrn = wn_stream_mfile_istrn,
+    .close = wn_stream_mfile_close,
+    .eof = wn_stream_mfile_eof,
 };
 
 const wn_stream_ops_t wn_stream_mfile_write_ops = {
-    .os8 = mfile_os8,
-    .os16 = mfile_os16,
-    .os32 = mfile_os32,
-    .os64 = mfile_os64,
-    .ou8 = mfile_ou8,
-    .ou16 = mfile_ou16,
-    .ou32 = mfile_ou32,
-    .ou64 = mfile_ou64,
-    .ofloat = mfile_ofloat,
-    .obytes = mfile_obytes,
-    .ob = mfile_ob,
-    .outf8 = mfile_outf8,
-    .ostr = mfile_ostr,
-    .close = mfile_close,
-    .eof = mfile_eof,
+    .os8 = wn_stream_mfile_os8,
+    .os16 = wn_stream_mfile_os16,
+    .os32 = wn_stream_mfile_os32,
+    .os64 = wn_stream_mfile_os64,
+    .ou8 = wn_stream_mfile_ou8,
+    .ou16 = wn_stream_mfile_ou16,
+    .ou32 = wn_stream_mfile_ou32,
+    .ou64 = wn_stream_mfile_ou64,
+    .ofloat = wn_stream_mfile_ofloat,
+    .obytes = wn_stream_mfile_obytes,
+    .ob = wn_stream_mfile_ob,
+    .outf8 = wn_stream_mfile_outf8,
+    .ostr = wn_stream_mfile_ostr,
+    .close = wn_stream_mfile_close,
+    .eof = wn_stream_mfile_eof,
 };
 
 int wn_stream_mfile_open(_wn_stream_t* stream, void* buffer, size_t size, int mode, bool crc) {

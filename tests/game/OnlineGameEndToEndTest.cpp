@@ -608,7 +608,7 @@ TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
 
 // The game through outages of the multiplayer server, as two players met them: Alice (the zombies,
 // who move first) ends her first turn, it is stored, and the server stops. Her lobby still shows the
-// turn passed, saying that the server does not answer; the game she plays from it offers her no move
+// turn passed; the game she plays from it offers her no move
 // until the server is back and has given its moves, which then lay out her stored turn. Later the
 // server stops while she waits for Bob, who moves once it is back. The game runs to its end with
 // Alice's board, Bob's and the server's the same throughout.
@@ -632,12 +632,11 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
 
         if (turns == 0) {
             // Her turn is stored; the server stops. Back in the lobby the slot says whose turn it is,
-            // as last known, and that the server does not answer.
+            // as last known.
             const int port = server->port();
             const uint32_t stored = server->store().moveCount(gameId);
             server.reset();
             ASSERT_TRUE(openLobby());
-            ASSERT_TRUE(pumpUntil([] { return !Service::isLobbyReachable(); }));
             EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(0)), "Opponent Turn, 24 hours remain");
             for (int i = 0; i < 60; ++i) pump();
             EXPECT_FALSE(Service::getSlot(0)->isItMyTurn());
@@ -656,13 +655,11 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
             for (int i = 0; i < 60; ++i) pump();
             EXPECT_EQ(shownSheet(), nullptr);
             EXPECT_FALSE(Service::isSendingMoves());
-            EXPECT_FALSE(Service::isLobbyReachable());  // the board says so over it
 
             // The server is back: her board lays out the game as stored, her turn included.
             restartServer(port);
             ASSERT_TRUE(pumpUntil([&] { return boardAtRest() && samePieces(gameState, bobsBoard); }));
             EXPECT_EQ(gameState.turn, COP_SIDE);
-            EXPECT_TRUE(Service::isLobbyReachable());
             EXPECT_EQ(server->store().moveCount(gameId), stored);  // the move she tried never left
         }
         if (turns == 2) {

@@ -6,11 +6,10 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/requests/GWProvider.h"
-#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
-#include "sdk/multiplayer/GWMPGameDefinitionService.h"
 #include "sdk/multiplayer/GWMPNet.h"
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
@@ -58,7 +57,7 @@ void showNotice(const Value& payload) {
 void GWMultiplayerAddOn::load() {
     if (sLoaded) return;
     sLoaded = true;
-    GameweaveAddOns::registerAddOn(&sAddOn);
+    Gameweave::registerAddOn(&sAddOn);
 }
 
 void GWMultiplayerAddOn::defaultSettings(GWSettings& settings) {
@@ -78,11 +77,9 @@ void GWMultiplayerAddOn::initializeAddOn(const GameweaveSettingsDictionary& sett
     GWMPNet::setApplicationIdSource([] { return GameweaveUserOptions::clientApplicationId(); });
     GWMultiplayerService::setNoticeSink(showNotice);
     GWMultiplayerService::initializeService();
-    GWMPGameDefinitionService::initializeService();
 }
 
 void GWMultiplayerAddOn::shutdownAddOn() {
-    GWMPGameDefinitionService::shutdownService();
     GWMultiplayerService::shutdownService();
 }
 

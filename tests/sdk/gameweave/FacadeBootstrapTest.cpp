@@ -8,7 +8,6 @@
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
-#include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -153,7 +152,7 @@ TEST_F(FacadeBootstrapTest, TheDebugOverridesReplaceTheGamesKeyAndSecret) {
     };
     static Overrides overrides;
     overrides.active = true;
-    GameweaveAddOns::registerAddOn(&overrides);
+    Gameweave::registerAddOn(&overrides);
     server->addConsumer("OverrideKey0123456789", "override-secret");
     start();
     waitForLogins();

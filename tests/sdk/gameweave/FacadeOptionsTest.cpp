@@ -11,7 +11,6 @@
 #include "platform/ui/Application.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
-#include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -125,8 +124,8 @@ TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrde
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3);
     EXPECT_FALSE(Gameweave::applicationDidReceiveRemoteNotification(Value()));
 
-    GameweaveAddOns::registerAddOn(&first);
-    GameweaveAddOns::registerAddOn(&second);
+    Gameweave::registerAddOn(&first);
+    Gameweave::registerAddOn(&second);
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(other));
     EXPECT_EQ(asked, std::vector<std::string>{"first invite"});
     // An instant-message push is one of the others; so is one that launched the game.

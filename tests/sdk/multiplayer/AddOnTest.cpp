@@ -168,9 +168,12 @@ TEST_F(MultiplayerAddOnTest, TheGameDefinitionsComeFromTheGameweaveServer) {
     auto heard = make<Heard>();
     EXPECT_EQ(GWMPGameDefinitionService::listGameDefinitionsOnSuccess(GWDelegate(heard.get(), &Heard::got),
                                                                       GWDelegate(heard.get(), &Heard::failed)),
-              nullptr);  // the SDK is not started: no service
+              nullptr);  // no service
     start();
     waitForLogins();
+    // The add-on starts no game-definition service: the game that lists its definitions does.
+    EXPECT_EQ(GWMPGameDefinitionService::sharedInstance(), nullptr);
+    GWMPGameDefinitionService::initializeService();
     ASSERT_TRUE(GWMPGameDefinitionService::listGameDefinitionsOnSuccess(GWDelegate(heard.get(), &Heard::got),
                                                                         GWDelegate(heard.get(), &Heard::failed)));
     ASSERT_TRUE(loop().runUntil([&] { return heard->pages.size() + heard->failures > 0; }));
@@ -181,7 +184,7 @@ TEST_F(MultiplayerAddOnTest, TheGameDefinitionsComeFromTheGameweaveServer) {
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(definition->name(), "brainloafNormal");
     EXPECT_EQ(definition->maxTurnLengthInSeconds(), 86400.0);
-    Gameweave::shutdown();
+    GWMPGameDefinitionService::shutdownService();
     EXPECT_EQ(GWMPGameDefinitionService::sharedInstance(), nullptr);
 }
 

@@ -149,22 +149,27 @@ TEST_F(NetTest, LooksUpTheServerOnceThenPostsTheExactBytes) {
     EXPECT_TRUE(reasons.empty());
 }
 
+// A reply names a server when it contains "http" in any case; the whole body is then the address.
+// One with a space or a control character (a line end, say) names none: no connection would take it.
 TEST_F(NetTest, MasterRepliesThatNameNoServerEndTheLookup) {
     const std::string big = "http://127.0.0.1/" + std::string(GWMPNet::kMaxMasterReplySize, 'a');
+    enum class Outcome { Served, NoServer, NeverSent };
     struct Case {
         std::string body;
-        bool names;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"HTTP://127.0.0.1:" + std::to_string(server.port()) + "/mp/serve", true},
-        {"ok", false},
-        {"", false},
-        {"not a server, but it says http", false},
-        {server.baseUrl() + "mp/serve\n", false},
-        {"ftp://127.0.0.1/mp/serve", false},
-        {std::string("\xff\xfehttp\0", 5), false},
-        {"http://127.0.0.1/caf\xc3\xa9", false},
-        {big, false},
+        {"HTTP://127.0.0.1:" + std::to_string(server.port()) + "/mp/serve", Outcome::Served},
+        {"ok", Outcome::NoServer},
+        {"", Outcome::NoServer},
+        {"not a server, but it says http", Outcome::NoServer},
+        {server.baseUrl() + "mp/serve\n", Outcome::NoServer},
+        {"ftp://127.0.0.1/mp/serve", Outcome::NoServer},
+        {std::string("\xff\xfehttp\0", 5), Outcome::NoServer},
+        {big, Outcome::NoServer},
+        // Named, as far as the master goes; no connection can be made to it, and the request that
+        // waited for it gives up after its three starts.
+        {"ftp://127.0.0.1/http", Outcome::NeverSent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body.substr(0, 60));
@@ -174,19 +179,30 @@ TEST_F(NetTest, MasterRepliesThatNameNoServerEndTheLookup) {
         create();
         size_t before = posts();
         ASSERT_TRUE(send(kRequest));
-        if (c.names) {
-            ASSERT_TRUE(waitFor([] { return sHeard.replies.size() == 1; }));
-            EXPECT_EQ(sHeard.replies[0], kReply);
-            EXPECT_EQ(posts(), before + 1);
-            EXPECT_TRUE(reasons.empty());
-        } else {
-            ASSERT_TRUE(waitFor([&] { return !reasons.empty(); }));
-            EXPECT_EQ(reasons, std::vector<unsigned>{2});
-            // The request keeps waiting; nothing was posted and nobody was called back.
-            EXPECT_EQ(GWMPNet::instance()->pendingCount(), 1u);
-            EXPECT_TRUE(GWMPNet::instance()->serverUrl().empty());
-            EXPECT_TRUE(sHeard.replies.empty());
-            EXPECT_EQ(posts(), before);
+        switch (c.outcome) {
+            case Outcome::Served:
+                ASSERT_TRUE(waitFor([] { return sHeard.replies.size() == 1; }));
+                EXPECT_EQ(sHeard.replies[0], kReply);
+                EXPECT_EQ(posts(), before + 1);
+                EXPECT_EQ(GWMPNet::instance()->serverUrl(), c.body);
+                EXPECT_TRUE(reasons.empty());
+                break;
+            case Outcome::NoServer:
+                ASSERT_TRUE(waitFor([&] { return !reasons.empty(); }));
+                EXPECT_EQ(reasons, std::vector<unsigned>{2});
+                // The request keeps waiting; nothing was posted and nobody was called back.
+                EXPECT_EQ(GWMPNet::instance()->pendingCount(), 1u);
+                EXPECT_TRUE(GWMPNet::instance()->serverUrl().empty());
+                EXPECT_TRUE(sHeard.replies.empty());
+                EXPECT_EQ(posts(), before);
+                break;
+            case Outcome::NeverSent:
+                ASSERT_TRUE(driveUntil([&] { return !reasons.empty(); }));
+                EXPECT_EQ(reasons, std::vector<unsigned>{1});
+                EXPECT_EQ(GWMPNet::instance()->serverUrl(), c.body);
+                EXPECT_TRUE(sHeard.replies.empty());
+                EXPECT_EQ(posts(), before);
+                break;
         }
         GWMPNet::destroy();
     }

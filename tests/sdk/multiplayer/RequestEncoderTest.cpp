@@ -44,6 +44,7 @@ TEST_F(Requests, EveryCommandByteForByte) {
              r.actions.push_back({1, 3, "tafl", Value::dict({{"maxPlayers", 2}, {"firstPlayer", 1}}), false});
              r.actions.push_back({2, 4, "tafl", Value::dict({{"turnTimeFilter", Value::array({60})}}), false});
              r.actions.push_back({3, 5, "tafl", Value::dict(), false});
+             r.actions.push_back({2, 1, std::nullopt, Value::dict(), false});
              r.actions.push_back({4, 6, std::nullopt, Value(), false});
              r.actions.push_back({5, 7, std::nullopt, Value(), false});
              r.actions.push_back({6, 8, std::nullopt, Value(), false});
@@ -52,10 +53,11 @@ TEST_F(Requests, EveryCommandByteForByte) {
              return encoder.getGames(r, buffer);
          },
          WireBytes()
-             .u16(3).u8(8).u32(7).u8(0).u8(8).raw({0xF1, 0x01})
+             .u16(3).u8(8).u32(7).u8(0).u8(9).raw({0xF1, 0x01})
              .u8(1).u8(3).str("tafl").raw({0x88, 0x01, 0x02, 0x01})  // create: presence, maxPlayers, firstPlayer
              .u8(2).u8(4).str("tafl").u8(0x20).u8(1).u32(60)        // find: the filter array
              .u8(3).u8(5).str("tafl").u8(0x00)                       // find or create without options
+             .u8(2).u8(1).u16(0).u8(0x00)                            // find naming no definition
              .u8(6).u8(6)                                            // cancel travels as 6
              .u8(4).u8(7)                                            // close as 4
              .u8(5).u8(8)                                            // rematch as 5
@@ -121,11 +123,6 @@ TEST_F(Requests, RequestsTheWireCannotCarryAreRefused) {
         GWMPWireError error;
     };
     const Case cases[] = {
-        {"create without a definition id",
-         [&] { return encoder.getGames({1, 0, {{1, 0, std::nullopt, Value(), false}}}, buffer); },
-         GWMPWireError::InvalidValue},
-        {"unknown lobby action",
-         [&] { return encoder.getGames({1, 0, {{8, 0, "d", Value(), false}}}, buffer); }, GWMPWireError::InvalidValue},
         {"256 lobby actions",
          [&] { return encoder.getGames({1, 0, std::vector<GWMPLobbyAction>(256, {5, 0, {}, {}, false})}, buffer); },
          GWMPWireError::TooLong},
@@ -140,11 +137,6 @@ TEST_F(Requests, RequestsTheWireCannotCarryAreRefused) {
          [&] { return encoder.sendAnomalies({1, 2, {{0, 2, 0, 0, 0, Bytes(256)}}}, buffer); }, GWMPWireError::TooLong},
         {"login string over 65535 bytes",
          [&] { return encoder.login({std::string(65536, 'a'), "c", "u", "t", "1"}, buffer); }, GWMPWireError::TooLong},
-        {"option value of the wrong kind",
-         [&] {
-             return encoder.getGames({1, 0, {{1, 0, "d", Value::dict({{"maxPlayers", "x"}}), false}}}, buffer);
-         },
-         GWMPWireError::UnknownOptionData},
         // 255 moves of 255 bytes do not fit 64 KiB: refused, never cut.
         {"larger than the buffer",
          [&] {
@@ -156,6 +148,45 @@ TEST_F(Requests, RequestsTheWireCannotCarryAreRefused) {
         const GWMPEncoded e = c.encode();
         EXPECT_EQ(e.result.error, c.error) << c.name;
         EXPECT_EQ(e.size, 0u) << c.name;
+    }
+}
+
+// A lobby action the wire cannot carry is left out of the request, and said why; the actions before
+// and after it go.
+TEST_F(Requests, LobbyActionsTheWireCannotCarryAreLeftOutAndTheOthersGo) {
+    const GWMPLobbyAction cancel{4, 1, std::nullopt, Value(), false};
+    const GWMPLobbyAction close{5, 2, std::nullopt, Value(), false};
+    Value::Array ids(128, Value("x"));
+    struct Case {
+        const char* name;
+        GWMPLobbyAction action;
+        GWMPWireError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"create without a definition id", {1, 0, std::nullopt, Value::dict(), false},
+         GWMPWireError::MissingGameDefinition, "slot.gameDefinitionId"},
+        {"unknown lobby action", {8, 0, "d", Value(), false}, GWMPWireError::InvalidValue, nullptr},
+        {"option value of the wrong kind", {1, 0, "d", Value::dict({{"turnTime", "x"}}), false},
+         GWMPWireError::UnknownOptionData, nullptr},
+        {"128 challenged players", {1, 0, "d", Value::dict({{"challengeGWUserIds", Value(ids)}}), false},
+         GWMPWireError::TooLong, nullptr},
+        {"definition id over 65535 bytes", {2, 0, std::string(65536, 'd'), Value::dict(), false},
+         GWMPWireError::TooLong, nullptr},
+        {"larger than the room left", {1, 0, "d", Value::dict({{"config", std::string(65535, 'c')}}), false},
+         GWMPWireError::BufferFull, nullptr},
+    };
+    const Bytes withoutIt = encoded(encoder.getGames({1, 0, {cancel, close}}, buffer));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GWMPEncoded e = encoder.getGames({1, 0, {cancel, c.action, close}}, buffer);
+        EXPECT_EQ(encoded(e), withoutIt);
+        ASSERT_EQ(e.refusedActions.size(), 1u);
+        EXPECT_EQ(e.refusedActions[0].index, 1u);
+        EXPECT_EQ(e.refusedActions[0].result.error, c.error);
+        if (c.text) {
+            EXPECT_EQ(GWMPWireErrorText(c.error), std::string(c.text));
+        }
     }
 }
 

@@ -2,11 +2,12 @@
 // and goes again at the next tick, until the server answers; a forced action made for one game (a
 // finish) ends that game only, although the player entered another meanwhile, and one made without a
 // game goes for the game entered next.
-// A game played through an outage stays the server's: the player's stored turn is the lobby's too,
-// also while the lobby has no answer; a game entered then offers no turn until the server has given
-// its moves and told whose turn it is (and a game entered again gives every move again, the player's
-// own too, and her next move the serial after them); a move under a serial the server holds for
-// another is refused, told at the third refusal, and the game entered again takes the server's moves.
+// A game played through an outage stays the server's: the player's stored turn passes in the slot's
+// record at once, so that the lobby shows it also while it has no answer, and a game entered again then
+// offers the player no turn (and gives every move again, hers too, and her next move the serial after
+// them); a move under a serial the server holds for another is refused, told at the third refusal,
+// and the game entered again takes the server's moves. A game entered is restored at once when its
+// record counts no move, and otherwise once the game has taken the server's final move.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -139,62 +140,65 @@ TEST_F(ServiceOutage, AStoredTurnIsTheLobbysAlsoWhileTheLobbyHasNoAnswer) {
     const uint64_t game = startGame();
     Service::stopViewingGames();  // as the game does on entering it
     GWMultiplayerGame* slot = Service::getSlot(0);
+    slot->elapsedTime = kTurnTime + 5;  // her turn took longer than its time
     ASSERT_TRUE(slot->sendMove(moveBytes(1)));
     ASSERT_TRUE(slot->sendEndTurn());
+    const size_t lobbies = server->handledCount("getGames");
     ASSERT_TRUE(driveUntil([&] { return recorder.heard("sent"); }));
-    // Stored: the turn has passed in the slot's record at once, and the moves' numbers come with the
-    // next getMoves, without a lobby request.
+    // Stored: the turn has passed in the slot's record at once, without a lobby request, and Bob's
+    // turn has just begun: no lobby takes it for one whose time ran out.
     EXPECT_EQ(slot->currentPlayer, 1);
     EXPECT_FALSE(slot->isItMyTurn());
     EXPECT_EQ(slot->elapsedTime, 0u);
-    const size_t lobbies = server->handledCount("getGames");
-    ASSERT_TRUE(driveUntil([&] { return slot->moveCount == 2; }));
+    EXPECT_TRUE(slot->isTurnPlayerOutOfTime());
     EXPECT_EQ(server->handledCount("getGames"), lobbies);
 
-    // The server stops and the player opens the lobby: it has no answer, says so, and shows what it
-    // last knew, the turn passed.
+    // The server stops and the player opens the lobby: it has no answer and shows what it last knew,
+    // the turn passed.
     stopServer();
     Service::startViewingGames();
-    ASSERT_TRUE(driveUntil([] { return !Service::isLobbyReachable(); }));
     for (int i = 0; i < 100; ++i) tick();
-    EXPECT_FALSE(Service::isLobbyReachable());
     EXPECT_EQ(slot->gameId, game);
     EXPECT_TRUE(slot->isStarted());
     EXPECT_FALSE(slot->isItMyTurn());
-    EXPECT_EQ(slot->moveCount, 2u);
 }
 
-TEST_F(ServiceOutage, AGameEnteredWhileTheServerIsAwayOffersNoTurnThatTheSlotAloneClaims) {
+// The record counts no move: the game is the player's at once, before any answer of the server.
+// Counting moves, it is hers once the game has taken the one the server named its last.
+TEST_F(ServiceOutage, AGameIsRestoredAtOnceWithoutMovesAndOtherwiseAtTheServersFinalMove) {
     const uint64_t game = startGame();
-    Service::stopViewingGames();
-    Service::leaveGame();
-    // Alice's time runs out: Bob ends her turn, which no move records, and plays his. Her slot still
-    // says that it is her turn and that the game has no moves.
-    clock += kTurnTime + 1;
-    GWMPAnomalyRecord forced;
-    forced.action = 1;
-    forced.player = 0;
-    forced.nextPlayer = 1;
-    ASSERT_EQ(bob().sendAnomalies(game, {forced}).header.status, 0);
-    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(7)), bob().endTurn(1, 0)}).header.status, 0);
     GWMultiplayerGame* slot = Service::getSlot(0);
-    ASSERT_TRUE(slot->isItMyTurn());
-    ASSERT_EQ(slot->moveCount, 0u);
-
-    const int port = stopServer();
+    Service::leaveGame();
     Service::enterGame(slot);
-    expectNoTurnWhileAway();
+    EXPECT_TRUE(Service::isActiveGameRestored());
+    EXPECT_TRUE(Service::isReadyToSendMoves());
 
-    // Back: Bob's move first, and only then her turn, on the position it was played on.
-    startServer(port);
-    auto got = movesUntilReady();
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0]->data, moveBytes(7));
-    EXPECT_EQ(got[1]->code, GWMultiplayerMove::kEndTurn);
-    ASSERT_TRUE(slot->sendMove(moveBytes(8)));
+    // Four moves later (two a side), the lobby counts them; the game is entered again.
+    ASSERT_TRUE(slot->sendMove(moveBytes(1)));
     ASSERT_TRUE(slot->sendEndTurn());
     ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
-    EXPECT_EQ(storedMoves(game), 4u);
+    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(9)), bob().endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(driveUntil([&] { return slot->moveCount == 4; }));
+    Service::stopViewingGames();
+    Service::enterGame(slot);
+    EXPECT_FALSE(Service::isActiveGameRestored());
+    EXPECT_FALSE(Service::isReadyToSendMoves());
+    ASSERT_TRUE(driveUntil([] { return Service::sharedInstance()->incomingQueue().moves.size() == 4; }));
+    EXPECT_EQ(Service::sharedInstance()->incomingQueue().finalMove, 3);
+    for (uint32_t number = 0; number < 4; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(Service::isActiveGameRestored());
+        Ref<GWMultiplayerMove> move = Service::getNextMove();
+        ASSERT_TRUE(move);
+        EXPECT_EQ(move->number, number);
+    }
+    EXPECT_TRUE(Service::isActiveGameRestored());
+    EXPECT_TRUE(Service::isReadyToSendMoves());
+    // Her turn goes on under the serials after her first ones.
+    ASSERT_TRUE(slot->sendMove(moveBytes(2)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(storedSerials(game, 0), (std::vector<uint16_t>{0, 1, 2, 3}));
     EXPECT_TRUE(recorder.failures.empty());
 }
 
@@ -206,14 +210,15 @@ TEST_F(ServiceOutage, AGameEnteredAgainGivesEveryMoveAgainAndTheNextSerialsAfter
     ASSERT_TRUE(slot->sendEndTurn());
     ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
     ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(9)), bob().endTurn(1, 0)}).header.status, 0);
-    // Bob's move reaches her board, and passes the turn in her slot's record without a lobby.
+    // Bob's move reaches her board. Her slot's record, which no lobby has refilled, still counts no
+    // move, and tells Bob's turn: the one her stored end of turn passed to him.
     auto first = movesUntilReady();
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0]->data, moveBytes(9));
-    EXPECT_TRUE(slot->isItMyTurn());
-    EXPECT_EQ(slot->moveCount, 4u);
+    EXPECT_EQ(slot->moveCount, 0u);
+    EXPECT_EQ(slot->currentPlayer, 1);
 
-    // The server stops; the player plays the game again from the lobby (a new board): no turn.
+    // The server stops; the player plays the game again (a new board): no turn.
     const int port = stopServer();
     Service::enterGame(slot);
     expectNoTurnWhileAway();
@@ -268,7 +273,11 @@ TEST_F(ServiceOutage, AMoveUnderASerialTheServerHoldsForAnotherIsRefusedToldAndT
     EXPECT_EQ(storedMoves(game), 1u);
     Service::enterGame(slot);
     EXPECT_FALSE(Service::isSendingMoves());
-    auto got = movesUntilReady();
+    std::vector<Ref<GWMultiplayerMove>> got;
+    ASSERT_TRUE(driveUntil([&] {
+        while (auto m = Service::getNextMove()) got.push_back(m);
+        return !got.empty();
+    }));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->data, moveBytes(5));
     // Her turn goes on after it, under the server's next serial.

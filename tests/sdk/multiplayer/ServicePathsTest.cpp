@@ -1,12 +1,14 @@
 // The multiplayer service's less travelled paths against the loopback multiplayer server: forced
 // actions and their lost replies, the server logging the player out, rematches, challenges outside
 // the slots, a departing player, a reply naming more players than the game has, small move queues,
-// and the lobby through a server outage.
+// lobby actions the wire cannot carry, and an answer to a challenge through a server outage.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "tests/support/AddressRelay.h"
 #include "tests/support/FakeHttpServer.h"
@@ -193,10 +195,9 @@ TEST_F(ServiceTest, SmallMoveQueuesLimitWhatIsSentAndTakeMovesOneByOne) {
 TEST_F(ServiceTest, AReplyNamingMorePlayersThanTheGameHasIsKeptForADeveloper) {
     startGame();
     Service::stopViewingGames();  // no lobby reply refills the slot meanwhile
-    // The slot knew one player when the game was read (a record the server has since outgrown).
+    // The slot counted one player when the game was read (a record the server has since outgrown).
     GWMultiplayerGame* slot = Service::getSlot(0);
-    slot->playerSlotCloseStates.resize(1);
-    slot->playerSlotElapsedTime.resize(1);
+    slot->playerCount = 1;
     const auto crashdata = Paths::documentsPath() / "crashdata.txt";
     ASSERT_FALSE(std::filesystem::exists(crashdata));
     ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(1)));
@@ -205,10 +206,32 @@ TEST_F(ServiceTest, AReplyNamingMorePlayersThanTheGameHasIsKeptForADeveloper) {
     std::ifstream in(crashdata, std::ios::binary);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_GT(kept.size(), 8u);
-    EXPECT_EQ(slot->playerSlotCloseStates.size(), 1u);  // the game's own records stay as they were
 }
 
-TEST_F(ServiceTest, DuringAnOutageTheLobbySaysSoAndTheAnswerToAChallengeGoesOnceTheServerIsBack) {
+// A lobby action the wire cannot carry is dropped, with a line in the log; the others go, and the
+// lobby is asked again as before.
+TEST_F(ServiceTest, ALobbyActionTheWireCannotCarryIsDroppedAndTheLobbyGoesOn) {
+    Service::startViewingGames();
+    ASSERT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
+    std::vector<std::string> dropped;
+    setLogSink([&](std::string_view line) {
+        if (line.find("dropped") != std::string_view::npos) dropped.emplace_back(line);
+    });
+    Service::getSlot(1)->createGame("tafl", Value::dict({{"turnTime", "a day"}}));
+    Service::getSlot(2)->findGame("tafl", Value::dict({{"turnTimeFilter", Value(Value::Array(128, Value(60)))}}));
+    Service::getSlot(0)->createGame("tafl", Value::dict({{"maxPlayers", 2}}));
+    ASSERT_TRUE(driveUntil([] { return Service::getSlot(0)->isActive(); }));
+    setLogSink({});
+    EXPECT_EQ(dropped.size(), 2u);
+    for (unsigned i : {1u, 2u}) {
+        EXPECT_EQ(Service::getSlot(i)->clientGameSlotState, GWMultiplayerGame::kNone) << i;
+        EXPECT_FALSE(Service::getSlot(i)->isActive()) << i;
+    }
+    const size_t lobbies = server->handledCount("getGames");
+    ASSERT_TRUE(driveUntil([&] { return server->handledCount("getGames") >= lobbies + 3; }));
+}
+
+TEST_F(ServiceTest, TheAnswerToAChallengeMadeDuringAnOutageGoesOnceTheServerIsBack) {
     Service::startViewingGames();
     ASSERT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
     bob().login("bob");
@@ -217,22 +240,18 @@ TEST_F(ServiceTest, DuringAnOutageTheLobbySaysSoAndTheAnswerToAChallengeGoesOnce
     challenge.options = Value::dict({{"challengeGWUserIds", Value::array({Value("alice")})}});
     bob().getGames({challenge});
     ASSERT_TRUE(driveUntil([] { return Service::getSlot(0)->hasBeenChallenged(); }));
-    EXPECT_TRUE(Service::isLobbyReachable());
 
-    // The server stops; the player accepts meanwhile.
+    // The server stops; the player accepts meanwhile. The lobby holds what it last knew.
     const int port = server->port();
     server.reset();
     Service::getSlot(0)->sendChallengeResponseWithAccept(true);
-    ASSERT_TRUE(driveUntil([] { return !Service::isLobbyReachable(); }));
-    for (int i = 0; i < 50; ++i) tick();
-    EXPECT_FALSE(Service::isLobbyReachable());
+    for (int i = 0; i < 100; ++i) tick();
     EXPECT_TRUE(Service::getSlot(0)->hasBeenChallenged());
     EXPECT_EQ(Service::getSlot(0)->clientGameSlotState, GWMultiplayerGame::kChallengeReply);
 
     // Back on the same port and database: the answer goes, the game starts.
     startServer(port);
     ASSERT_TRUE(driveUntil([] { return Service::getSlot(0)->isStarted(); }));
-    EXPECT_TRUE(Service::isLobbyReachable());
     EXPECT_EQ(Service::getSlot(0)->clientGameSlotState, GWMultiplayerGame::kNone);
 }
 

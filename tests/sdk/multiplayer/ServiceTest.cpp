@@ -124,6 +124,36 @@ TEST_F(ServiceTest, RepeatedFailuresAreReportedAndASlowServerIsNotAskedTwice) {
     EXPECT_EQ(recorder.failures.size(), failuresBefore);  // the success restarted the count
 }
 
+// Two sends fail; the third is answered that the login has ended: the player is logged out, and that
+// answer is the third failure in a row, told with its status.
+TEST_F(ServiceTest, ASendAnsweredThatTheLoginEndedCountsAsAFailure) {
+    startGame();
+    server->failures().set("sendMoves", FailureRule::withStatus(500));
+    ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(3)));
+    ASSERT_TRUE(driveUntil([] { return Service::sharedInstance()->outgoingQueue().processFailureCount == 2; }));
+    EXPECT_TRUE(recorder.failures.empty());
+    const std::string loggedOut{4, 1, 1, 0, 0};  // status 4 and the two periods
+    server->failures().set("sendMoves", [&] {
+        FailureRule rule = FailureRule::of(FailureRule::Kind::Garbage);
+        rule.body = loggedOut;
+        return rule.once();
+    }());
+    ASSERT_TRUE(driveUntil([&] { return recorder.heard("logout"); }));
+    EXPECT_EQ(recorder.failures, std::vector<unsigned>{4});
+}
+
+// A login answered with the token 0, which is no login at all, is not taken: the next one is.
+TEST_F(ServiceTest, ALoginAnsweredWithTokenZeroIsNoLogin) {
+    FailureRule zero = FailureRule::of(FailureRule::Kind::Garbage);
+    zero.body = std::string{0, 1, 1, 0, 0, 0, 0};  // accepted, the periods, token 0
+    server->failures().set("login", zero.once());
+    const double start = loop().now();
+    ASSERT_TRUE(driveUntil([&] { return !recorder.events.empty(); }));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"login"});
+    EXPECT_TRUE(Service::isLoggedIn());
+    EXPECT_GE(loop().now() - start, Service::kLoginRetryDelay);  // the second login, after the usual delay
+}
+
 TEST_F(ServiceTest, APushLaunchNamesItsSlotOnceAndARunningOneShowsANotice) {
     std::vector<std::string> notices;
     Service::setNoticeSink([&](const Value& shown) { notices.push_back(shown["aps"]["alert"].asString()); });

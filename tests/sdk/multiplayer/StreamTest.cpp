@@ -21,6 +21,21 @@ struct Writer {
     _wn_stream_t s;
 };
 
+// A string read from the stream as the caller sees it, freed as the stream asks; nothing for a missing
+// one.
+template <typename Read>
+std::optional<std::string> taken(Read read, _wn_stream_t* s) {
+    size_t length = 0;
+    char* raw = read(s, &length);
+    std::optional<std::string> text;
+    if (raw) {
+        EXPECT_EQ(raw[length], '\0');  // n + 1 bytes, the last a zero
+        text.emplace(raw, length);
+    }
+    wn_cstr_free(raw);
+    return text;
+}
+
 struct Reader {
     explicit Reader(const Bytes& b, bool crc = false) : bytes(b) { wn_stream_mfile_open_read(&s, bytes.data(), bytes.size(), crc); }
     Bytes bytes;
@@ -45,7 +60,7 @@ TEST(MultiplayerStream, PrimitivesAreLittleEndianWithoutPadding) {
 
     Reader r(expected);
     EXPECT_EQ(wn_stream_iu8(&r.s), 0xA1);
-    EXPECT_EQ(wn_stream_iu16(&r.s), 0xB2C3);
+    EXPECT_EQ(wn_stream_mfile_iu16(&r.s), 0xB2C3);  // the memory operation behind the entry point
     EXPECT_EQ(wn_stream_iu32(&r.s), 0xD4E5F607u);
     EXPECT_EQ(wn_stream_iu64(&r.s), 0x0102030405060708ull);
     EXPECT_EQ(r.s.ops->ib(&r.s), 1);
@@ -65,13 +80,14 @@ TEST(MultiplayerStream, StringsHaveAU16LengthAndZeroMeansMissing) {
     EXPECT_EQ(w.written(), Bytes(test::WireBytes().str("héllo").u16(0)));
 
     Reader r(w.written());
-    EXPECT_EQ(wn_stream_istr(&r.s), std::optional<std::string>("héllo"));
-    EXPECT_EQ(wn_stream_istr(&r.s), std::nullopt);  // absent, not ""
+    EXPECT_EQ(taken(wn_stream_istr, &r.s), std::optional<std::string>("héllo"));
+    EXPECT_EQ(wn_stream_istr(&r.s), nullptr);  // absent, not ""
     EXPECT_FALSE(r.s.failed);
+    wn_cstr_free(nullptr);  // a missing string is freed as well
 
-    Reader u(test::WireBytes().u32(2).raw({'o', 'k'}).u32(0));
-    EXPECT_EQ(wn_stream_iutf8(&u.s), std::optional<std::string>("ok"));
-    EXPECT_EQ(wn_stream_iutf8(&u.s), std::nullopt);
+    Reader u(test::WireBytes().u32(3).raw({'o', 0, 'k'}).u32(0));
+    EXPECT_EQ(taken(wn_stream_iutf8, &u.s), std::optional<std::string>(std::string("o\0k", 3)));
+    EXPECT_EQ(taken(wn_stream_iutf8, &u.s), std::nullopt);
 }
 
 TEST(MultiplayerStream, AStringTooLongForItsLengthFieldIsNotWritten) {
@@ -97,10 +113,10 @@ TEST(MultiplayerStream, ReadsPastTheEndDeliverZerosAndFail) {
 // A length from the wire that the bytes left cannot hold allocates nothing for it.
 TEST(MultiplayerStream, LyingStringLengthsAreRefused) {
     Reader r(test::WireBytes().u16(40000).raw({'a', 'b'}));
-    EXPECT_EQ(wn_stream_istr(&r.s), std::nullopt);
+    EXPECT_EQ(wn_stream_istr(&r.s), nullptr);
     EXPECT_TRUE(r.s.failed);
     Reader u(test::WireBytes().u32(0xFFFFFFF0u).raw({'a'}));
-    EXPECT_EQ(wn_stream_iutf8(&u.s), std::nullopt);
+    EXPECT_EQ(wn_stream_iutf8(&u.s), nullptr);
     EXPECT_TRUE(u.s.failed);
 }
 
@@ -113,7 +129,8 @@ TEST(MultiplayerStream, WritesPastTheEndStoreWhatFitsAndFail) {
     EXPECT_EQ(w.buffer, (Bytes{1, 2, 3}));
 }
 
-TEST(MultiplayerStream, StrnCopiesAtMostTheCapacityAndStaysInStep) {
+// The bytes past the capacity are skipped; a capacity of 0 reads nothing at all.
+TEST(MultiplayerStream, StrnCopiesAtMostTheCapacity) {
     Reader r(test::WireBytes().str("abcdef").str("xy").str("zz").u8(9));
     char small[4];
     EXPECT_EQ(wn_stream_istrn(&r.s, small, sizeof small), 4u);
@@ -121,7 +138,11 @@ TEST(MultiplayerStream, StrnCopiesAtMostTheCapacityAndStaysInStep) {
     char big[8];
     EXPECT_EQ(wn_stream_istrn(&r.s, big, sizeof big), 2u);
     EXPECT_STREQ(big, "xy");
+    const size_t before = r.s.position;
     EXPECT_EQ(wn_stream_istrn(&r.s, big, 0), 0u);
+    EXPECT_EQ(r.s.position, before);
+    EXPECT_EQ(wn_stream_istrn(&r.s, big, sizeof big), 2u);
+    EXPECT_STREQ(big, "zz");
     EXPECT_EQ(wn_stream_iu8(&r.s), 9);
     EXPECT_FALSE(r.s.failed);
 }
