@@ -62,6 +62,7 @@ struct InSignal {
 
 WebView::Engine::~Engine() {
     *alive = false;
+    disarmTimeouts();
     if (offscreenTimer) g_source_remove(offscreenTimer);
     cancelPost();
     WebCookieSync::forget(this);
@@ -120,6 +121,7 @@ bool WebView::Engine::start(std::string* error) {
     g_signal_connect(view, "script-dialog", G_CALLBACK(&Engine::onScriptDialog), this);
     g_signal_connect(view, "permission-request", G_CALLBACK(&Engine::onPermissionRequest), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Engine::onProcessTerminated), this);
+    g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(&Engine::onProgress), this);
     updateBackground();
     applyHostFilter();
     WebCookieSync::watch(context);
@@ -311,11 +313,16 @@ void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoin
     InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
     if (event == WEBKIT_LOAD_STARTED) {
+        // The load that timed out has ended before another starts.
+        self->endingTimedOutLoad = false;
+        self->noteProgress();
         if (self->suppressNextStart) {
             self->suppressNextStart = false;
             return;
         }
         self->reportStart();
+    } else if (event == WEBKIT_LOAD_REDIRECTED || event == WEBKIT_LOAD_COMMITTED) {
+        self->noteProgress();
     } else if (event == WEBKIT_LOAD_FINISHED) {
         self->reportFinish();
     }
@@ -325,6 +332,11 @@ gboolean WebView::Engine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* u
     auto* self = static_cast<Engine*>(data);
     InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
+    if (self->endingTimedOutLoad) {
+        // The engine's end of a load that timed out: its failure was reported then.
+        self->endingTimedOutLoad = false;
+        return TRUE;
+    }
     WebError mapped = webErrorFromGError(error, uri ? uri : "");
     self->reportFailure(mapped);
     return TRUE;   // no error page of the engine's own: the delegate decides what to show
@@ -357,6 +369,10 @@ void WebView::Engine::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     error.description = "The page stopped working.";
     error.failingURL = self->current.url;
     self->reportFailure(error);
+}
+
+void WebView::Engine::onProgress(WebKitWebView*, GParamSpec*, gpointer data) {
+    static_cast<Engine*>(data)->noteProgress();
 }
 
 void WebView::Engine::refuseHost(const std::string& url) {
@@ -392,11 +408,13 @@ void WebView::Engine::reportStart() {
 void WebView::Engine::reportFinish() {
     if (!loadOpen) return;   // failed already
     loadOpen = false;
+    disarmTimeouts();
     if (WebViewDelegate* d = owner->delegate_) d->webViewDidFinishLoad(*owner);
 }
 
 void WebView::Engine::reportFailure(const WebError& error) {
     loadOpen = false;
+    disarmTimeouts();
     if (WebViewDelegate* d = owner->delegate_) d->webViewDidFailLoad(*owner, error);
 }
 
@@ -407,7 +425,9 @@ void WebView::Engine::beginLoad(const URLRequest& request, bool delegateAsked) {
     }
     current = request;
     std::shared_ptr<WebKitURIRequest> owned(uriRequest, g_object_unref);
-    withCookies(request.url, [this, owned, delegateAsked] {
+    const uint64_t serial = loadSerial;
+    withCookies(request.url, [this, owned, delegateAsked, serial] {
+        if (serial != loadSerial) return;   // it timed out, or another load took its place, meanwhile
         selfLoadPending = delegateAsked;
         webkit_web_view_load_request(view, owned.get());
     });
@@ -429,6 +449,56 @@ void WebView::Engine::showBytes(const std::vector<uint8_t>& body, const std::str
         webkit_web_view_load_bytes(view, bytes.get(), mimeType.empty() ? "text/html" : mimeType.c_str(),
                                    charset.empty() ? nullptr : charset.c_str(), url.c_str());
     });
+}
+
+// Time-outs ------------------------------------------------------------------------------------------
+
+void WebView::Engine::armTimeouts(const URLRequest& request) {
+    disarmTimeouts();
+    ++loadSerial;
+    const URLRequest defaults;
+    loadIdle = request.timeoutInterval > 0 ? request.timeoutInterval : defaults.timeoutInterval;
+    loadTotal = request.totalTimeoutInterval > 0 ? request.totalTimeoutInterval : defaults.totalTimeoutInterval;
+    RunLoop& loop = RunLoop::main();
+    loadStartedAt = loadProgressAt = loop.now();
+    std::weak_ptr<bool> weak = alive;
+    loadTimer = loop.scheduleTimer(std::min(loadIdle, loadTotal), true, [this, weak](Timer& timer) {
+        if (auto a = weak.lock(); !a || !*a) {
+            timer.invalidate();
+            return;
+        }
+        const double due = std::min(loadProgressAt + loadIdle, loadStartedAt + loadTotal);
+        if (RunLoop::main().now() < due) {
+            timer.setFireDate(due);
+            return;
+        }
+        Ref<WebView> keep(owner);
+        timeOut();
+    });
+}
+
+void WebView::Engine::disarmTimeouts() {
+    if (!loadTimer) return;
+    loadTimer->invalidate();
+    loadTimer = nullptr;
+}
+
+void WebView::Engine::noteProgress() {
+    if (loadTimer) loadProgressAt = RunLoop::main().now();
+}
+
+void WebView::Engine::timeOut() {
+    disarmTimeouts();
+    ++loadSerial;   // a load still waiting for its cookies does not start
+    // The engine reports the stopped load's end (if it had begun it) before it starts another.
+    endingTimedOutLoad = true;
+    webkit_web_view_stop_loading(view);
+    WebError error;
+    error.code = WebError::kTimedOut;
+    error.description = "The request timed out.";
+    error.failingURL = current.url;
+    if (!loadOpen) reportStart();
+    reportFailure(error);
 }
 
 }  // namespace gw
