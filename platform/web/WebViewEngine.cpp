@@ -121,7 +121,7 @@ bool WebView::Engine::start(std::string* error) {
     g_signal_connect(view, "script-dialog", G_CALLBACK(&Engine::onScriptDialog), this);
     g_signal_connect(view, "permission-request", G_CALLBACK(&Engine::onPermissionRequest), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Engine::onProcessTerminated), this);
-    g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(&Engine::onProgress), this);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(&Engine::onResourceLoadStarted), this);
     updateBackground();
     applyHostFilter();
     WebCookieSync::watch(context);
@@ -315,7 +315,6 @@ void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoin
     if (event == WEBKIT_LOAD_STARTED) {
         // The load that timed out has ended before another starts.
         self->endingTimedOutLoad = false;
-        self->noteProgress();
         if (self->suppressNextStart) {
             self->suppressNextStart = false;
             return;
@@ -371,8 +370,20 @@ void WebView::Engine::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     self->reportFailure(error);
 }
 
-void WebView::Engine::onProgress(WebKitWebView*, GParamSpec*, gpointer data) {
+void WebView::Engine::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                            gpointer data) {
+    auto* self = static_cast<Engine*>(data);
+    if (self->loadTimer && resource == webkit_web_view_get_main_resource(view)) self->watchMainResource(resource);
+}
+
+void WebView::Engine::onMainResourceData(WebKitWebResource*, guint64, gpointer data) {
     static_cast<Engine*>(data)->noteProgress();
+}
+
+void WebView::Engine::onMainResourceFinished(WebKitWebResource*, gpointer data) {
+    // The reply's last byte is in: the request's time-outs are met. What the page loads besides is the
+    // engine's.
+    static_cast<Engine*>(data)->disarmTimeouts();
 }
 
 void WebView::Engine::refuseHost(const std::string& url) {
@@ -478,9 +489,23 @@ void WebView::Engine::armTimeouts(const URLRequest& request) {
 }
 
 void WebView::Engine::disarmTimeouts() {
+    watchMainResource(nullptr);
     if (!loadTimer) return;
     loadTimer->invalidate();
     loadTimer = nullptr;
+}
+
+void WebView::Engine::watchMainResource(WebKitWebResource* resource) {
+    if (mainResource == resource) return;
+    if (mainResource) {
+        g_signal_handlers_disconnect_by_data(mainResource, this);
+        g_object_unref(mainResource);
+    }
+    mainResource = resource;
+    if (!resource) return;
+    g_object_ref(resource);
+    g_signal_connect(resource, "received-data", G_CALLBACK(&Engine::onMainResourceData), this);
+    g_signal_connect(resource, "finished", G_CALLBACK(&Engine::onMainResourceFinished), this);
 }
 
 void WebView::Engine::noteProgress() {
