@@ -4,7 +4,7 @@
 
 #include "promo/bootstrap/MQBootstrapOperation.h"
 #include "promo/bootstrap/MQStaticHtmlOperation.h"
-#include "promo/util/MQJsonUtil.h"
+#include "promo/util/MQAssertion.h"
 
 namespace gw {
 namespace {
@@ -70,10 +70,7 @@ Ref<MQOperationController> MQOperationController::currentController() {
     {
         std::lock_guard lock(classLock());
         if (auto live = liveCurrentController()) return live;
-        if (!gView()) {
-            mqLog('E', "Marquee must be preloaded before it can be used.");
-            return nullptr;
-        }
+        if (!gView()) MQAssertion::fail("Marquee must be preloaded before it can be used.");
         controller = make<MQOperationController>(gView().get());
         gCurrentController = controller.get();
     }
