@@ -294,12 +294,13 @@ TEST_F(MarqueeClientTest, ALaunchPageThatNeverComesFallsBackToTheErrorPageAfterT
     Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
     auto view = MQOperationController::sharedView();
     ASSERT_TRUE(waitFor([&] { return asked.load(); }));
+    // The time-out fires on the main loop's clock, and the bootstrap hears of the failure there.
     loop().advance(9.5);
-    loop().runUntil([] { return false; }, 0.2);
-    EXPECT_FALSE(view->data()->errorBootstrapped());
+    loop().runUntilIdle();
+    EXPECT_FALSE(logged("Bootstrap HTML failed to load"));
     loop().advance(1);
-    ASSERT_TRUE(waitFor([&] { return view->data()->errorBootstrapped(); }));
     EXPECT_TRUE(logged("Bootstrap HTML failed to load: The request timed out."));
+    ASSERT_TRUE(waitFor([&] { return view->data()->errorBootstrapped(); }));
 }
 
 TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
