@@ -7,6 +7,8 @@ namespace gw {
 
 namespace {
 
+// The dispatcher makes a callback operation only for a query that names a callback, so a missing one
+// is a fault of the program, not of the page.
 std::string requiredCallback(std::optional<std::string> callback) {
     if (!callback) MQAssertion::fail("Callback cannot be nil");
     return std::move(*callback);

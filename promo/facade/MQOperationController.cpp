@@ -70,6 +70,7 @@ Ref<MQOperationController> MQOperationController::currentController() {
     {
         std::lock_guard lock(classLock());
         if (auto live = liveCurrentController()) return live;
+        // Only the game's own order of calls (a service before the preload, or after reset) gets here.
         if (!gView()) MQAssertion::fail("Marquee must be preloaded before it can be used.");
         controller = make<MQOperationController>(gView().get());
         gCurrentController = controller.get();

@@ -12,6 +12,8 @@ void Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool te
 
 void Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool testing, const MQConfiguration&) {
     auto data = make<MQOperationData>(std::string(publisherToken), testing);
+    // The token is the game's own constant, never outside input: a wrong one is a fault of the build
+    // and stops the program.
     if (publisherToken != kMQPublisherToken)
         MQAssertion::fail("Unexpected publisher token: " + std::string(publisherToken));
     MQOperationController::controllerWithData(data);
