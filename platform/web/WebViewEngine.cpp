@@ -312,9 +312,14 @@ void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoin
     auto* self = static_cast<Engine*>(data);
     InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
+    if (self->endingTimedOutLoad) {
+        // The load that timed out, going on in the engine until it hears of the stop: its start can
+        // come after the time-out on a busy machine, and its end before the start of the next load.
+        // Its end closes it; nothing of it is reported.
+        if (event == WEBKIT_LOAD_FINISHED) self->endingTimedOutLoad = false;
+        return;
+    }
     if (event == WEBKIT_LOAD_STARTED) {
-        // The load that timed out has ended before another starts.
-        self->endingTimedOutLoad = false;
         if (self->suppressNextStart) {
             self->suppressNextStart = false;
             return;
@@ -440,6 +445,7 @@ void WebView::Engine::beginLoad(const URLRequest& request, bool delegateAsked) {
     withCookies(request.url, [this, owned, delegateAsked, serial] {
         if (serial != loadSerial) return;   // it timed out, or another load took its place, meanwhile
         selfLoadPending = delegateAsked;
+        timedLoadIssued = true;
         webkit_web_view_load_request(view, owned.get());
     });
 }
@@ -467,6 +473,7 @@ void WebView::Engine::showBytes(const std::vector<uint8_t>& body, const std::str
 void WebView::Engine::armTimeouts(const URLRequest& request) {
     disarmTimeouts();
     ++loadSerial;
+    timedLoadIssued = false;
     const URLRequest defaults;
     loadIdle = request.timeoutInterval > 0 ? request.timeoutInterval : defaults.timeoutInterval;
     loadTotal = request.totalTimeoutInterval > 0 ? request.totalTimeoutInterval : defaults.totalTimeoutInterval;
@@ -515,8 +522,9 @@ void WebView::Engine::noteProgress() {
 void WebView::Engine::timeOut() {
     disarmTimeouts();
     ++loadSerial;   // a load still waiting for its cookies does not start
-    // The engine reports the stopped load's end (if it had begun it) before it starts another.
-    endingTimedOutLoad = true;
+    // The engine reports the end of a load it was handed once the stop reaches it, before the start
+    // of another; until then its events are not reported.
+    endingTimedOutLoad = timedLoadIssued;
     webkit_web_view_stop_loading(view);
     WebError error;
     error.code = WebError::kTimedOut;

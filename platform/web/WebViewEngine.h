@@ -109,7 +109,8 @@ struct WebView::Engine {
     double loadIdle = 0, loadTotal = 0;            // its two time-outs, seconds
     double loadStartedAt = 0, loadProgressAt = 0;  // on the main loop's clock
     uint64_t loadSerial = 0;     // bumped by each native load and time-out, to drop a superseded start
-    bool endingTimedOutLoad = false;   // the engine's own end of a load that timed out is still to come
+    bool endingTimedOutLoad = false;   // the engine goes on with a load that timed out, until its end
+    bool timedLoadIssued = false;      // the load the time-outs count for was handed to the engine
 
     WebKitUserContentManager* contents = nullptr;   // owned
     int filterGeneration = 0;    // bumped by each applyHostFilter(), to drop late answers
