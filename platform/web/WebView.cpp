@@ -113,13 +113,19 @@ void WebView::loadRequest(const URLRequest& request) {
         return;
     }
     if (request.body.empty() && request.method == "GET") {
-        e.whenFiltered([self = &e, request] { self->beginLoad(request, true); });
+        e.armTimeouts(request);
+        const uint64_t serial = e.loadSerial;
+        e.whenFiltered([self = &e, request, serial] {
+            if (serial == self->loadSerial) self->beginLoad(request, true);
+        });
     } else {
-        // The engine cannot send a body of ours: send it here and show the reply.
+        // The engine cannot send a body of ours: send it here (the connection keeps the request's
+        // time-outs) and show the reply.
+        e.disarmTimeouts();
         e.current = request;
         std::weak_ptr<bool> alive = e.alive;
         Engine* self = &e;
-        e.post = WebPostLoader::start(request, [self, alive](const WebPostLoader::Reply& reply) {
+        e.post = WebPostLoader::start(request, [self, alive, request](const WebPostLoader::Reply& reply) {
             if (auto a = alive.lock(); !a || !*a) return;
             Ref<WebView> keep(self->owner);
             self->post = nullptr;
@@ -132,8 +138,14 @@ void WebView::loadRequest(const URLRequest& request) {
                 // See other: the engine fetches the new address with a GET, asking the delegate first.
                 URLRequest next;
                 next.url = reply.redirect;
+                next.timeoutInterval = request.timeoutInterval;
+                next.totalTimeoutInterval = request.totalTimeoutInterval;
                 self->suppressNextStart = true;
-                self->whenFiltered([self, next] { self->beginLoad(next, false); });
+                self->armTimeouts(next);
+                const uint64_t serial = self->loadSerial;
+                self->whenFiltered([self, next, serial] {
+                    if (serial == self->loadSerial) self->beginLoad(next, false);
+                });
                 return;
             }
             self->current.url = reply.url;
@@ -160,6 +172,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
     if (!engine_) return;
     engine_->cancelPost();
+    engine_->disarmTimeouts();
     engine_->current = request;
     engine_->whenFiltered([self = engine_.get(), html, baseURL] { self->showHTML(html, baseURL); });
     GLibLoopBridge::shared().pump();
@@ -167,6 +180,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 
 void WebView::stopLoading() {
     if (!engine_) return;
+    engine_->disarmTimeouts();
     if (engine_->post) {
         engine_->cancelPost();
         WebError error;
@@ -182,18 +196,21 @@ void WebView::stopLoading() {
 
 void WebView::reload() {
     if (!ensureEngine()) return;
+    engine_->disarmTimeouts();
     engine_->whenFiltered([view = engine_->view] { webkit_web_view_reload(view); });
     GLibLoopBridge::shared().pump();
 }
 
 void WebView::goBack() {
     if (!ensureEngine()) return;
+    engine_->disarmTimeouts();
     engine_->whenFiltered([view = engine_->view] { webkit_web_view_go_back(view); });
     GLibLoopBridge::shared().pump();
 }
 
 void WebView::goForward() {
     if (!ensureEngine()) return;
+    engine_->disarmTimeouts();
     engine_->whenFiltered([view = engine_->view] { webkit_web_view_go_forward(view); });
     GLibLoopBridge::shared().pump();
 }

@@ -64,7 +64,10 @@ public:
     // Loads `request`: its URL, method, header fields and body. The delegate is asked first (as Other).
     // A request with a body (a POST) is sent byte for byte through the platform's URL connection and
     // its reply shown as the page at the reply's address; a reload or going back to it asks again
-    // without the body.
+    // without the body. The request's time-outs hold for the page's own reply, counted on the main run
+    // loop's clock as the URL connection counts them: a reply that makes no progress for
+    // `timeoutInterval` seconds, or has not fully arrived after `totalTimeoutInterval`, stops the load,
+    // which fails with kTimedOut.
     void loadRequest(const URLRequest& request);
     // A GET of `url`.
     void loadURL(const std::string& url);

@@ -62,6 +62,7 @@ struct InSignal {
 
 WebView::Engine::~Engine() {
     *alive = false;
+    disarmTimeouts();
     if (offscreenTimer) g_source_remove(offscreenTimer);
     cancelPost();
     WebCookieSync::forget(this);
@@ -120,6 +121,7 @@ bool WebView::Engine::start(std::string* error) {
     g_signal_connect(view, "script-dialog", G_CALLBACK(&Engine::onScriptDialog), this);
     g_signal_connect(view, "permission-request", G_CALLBACK(&Engine::onPermissionRequest), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Engine::onProcessTerminated), this);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(&Engine::onResourceLoadStarted), this);
     updateBackground();
     applyHostFilter();
     WebCookieSync::watch(context);
@@ -310,12 +312,21 @@ void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoin
     auto* self = static_cast<Engine*>(data);
     InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
+    if (self->endingTimedOutLoad) {
+        // The load that timed out, going on in the engine until it hears of the stop: its start can
+        // come after the time-out on a busy machine, and its end before the start of the next load.
+        // Its end closes it; nothing of it is reported.
+        if (event == WEBKIT_LOAD_FINISHED) self->endingTimedOutLoad = false;
+        return;
+    }
     if (event == WEBKIT_LOAD_STARTED) {
         if (self->suppressNextStart) {
             self->suppressNextStart = false;
             return;
         }
         self->reportStart();
+    } else if (event == WEBKIT_LOAD_REDIRECTED || event == WEBKIT_LOAD_COMMITTED) {
+        self->noteProgress();
     } else if (event == WEBKIT_LOAD_FINISHED) {
         self->reportFinish();
     }
@@ -325,6 +336,11 @@ gboolean WebView::Engine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* u
     auto* self = static_cast<Engine*>(data);
     InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
+    if (self->endingTimedOutLoad) {
+        // The engine's end of a load that timed out: its failure was reported then.
+        self->endingTimedOutLoad = false;
+        return TRUE;
+    }
     WebError mapped = webErrorFromGError(error, uri ? uri : "");
     self->reportFailure(mapped);
     return TRUE;   // no error page of the engine's own: the delegate decides what to show
@@ -357,6 +373,22 @@ void WebView::Engine::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     error.description = "The page stopped working.";
     error.failingURL = self->current.url;
     self->reportFailure(error);
+}
+
+void WebView::Engine::onResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                            gpointer data) {
+    auto* self = static_cast<Engine*>(data);
+    if (self->loadTimer && resource == webkit_web_view_get_main_resource(view)) self->watchMainResource(resource);
+}
+
+void WebView::Engine::onMainResourceData(WebKitWebResource*, guint64, gpointer data) {
+    static_cast<Engine*>(data)->noteProgress();
+}
+
+void WebView::Engine::onMainResourceFinished(WebKitWebResource*, gpointer data) {
+    // The reply's last byte is in: the request's time-outs are met. What the page loads besides is the
+    // engine's.
+    static_cast<Engine*>(data)->disarmTimeouts();
 }
 
 void WebView::Engine::refuseHost(const std::string& url) {
@@ -392,11 +424,13 @@ void WebView::Engine::reportStart() {
 void WebView::Engine::reportFinish() {
     if (!loadOpen) return;   // failed already
     loadOpen = false;
+    disarmTimeouts();
     if (WebViewDelegate* d = owner->delegate_) d->webViewDidFinishLoad(*owner);
 }
 
 void WebView::Engine::reportFailure(const WebError& error) {
     loadOpen = false;
+    disarmTimeouts();
     if (WebViewDelegate* d = owner->delegate_) d->webViewDidFailLoad(*owner, error);
 }
 
@@ -407,8 +441,11 @@ void WebView::Engine::beginLoad(const URLRequest& request, bool delegateAsked) {
     }
     current = request;
     std::shared_ptr<WebKitURIRequest> owned(uriRequest, g_object_unref);
-    withCookies(request.url, [this, owned, delegateAsked] {
+    const uint64_t serial = loadSerial;
+    withCookies(request.url, [this, owned, delegateAsked, serial] {
+        if (serial != loadSerial) return;   // it timed out, or another load took its place, meanwhile
         selfLoadPending = delegateAsked;
+        timedLoadIssued = true;
         webkit_web_view_load_request(view, owned.get());
     });
 }
@@ -429,6 +466,72 @@ void WebView::Engine::showBytes(const std::vector<uint8_t>& body, const std::str
         webkit_web_view_load_bytes(view, bytes.get(), mimeType.empty() ? "text/html" : mimeType.c_str(),
                                    charset.empty() ? nullptr : charset.c_str(), url.c_str());
     });
+}
+
+// Time-outs ------------------------------------------------------------------------------------------
+
+void WebView::Engine::armTimeouts(const URLRequest& request) {
+    disarmTimeouts();
+    ++loadSerial;
+    timedLoadIssued = false;
+    const URLRequest defaults;
+    loadIdle = request.timeoutInterval > 0 ? request.timeoutInterval : defaults.timeoutInterval;
+    loadTotal = request.totalTimeoutInterval > 0 ? request.totalTimeoutInterval : defaults.totalTimeoutInterval;
+    RunLoop& loop = RunLoop::main();
+    loadStartedAt = loadProgressAt = loop.now();
+    std::weak_ptr<bool> weak = alive;
+    loadTimer = loop.scheduleTimer(std::min(loadIdle, loadTotal), true, [this, weak](Timer& timer) {
+        if (auto a = weak.lock(); !a || !*a) {
+            timer.invalidate();
+            return;
+        }
+        const double due = std::min(loadProgressAt + loadIdle, loadStartedAt + loadTotal);
+        if (RunLoop::main().now() < due) {
+            timer.setFireDate(due);
+            return;
+        }
+        Ref<WebView> keep(owner);
+        timeOut();
+    });
+}
+
+void WebView::Engine::disarmTimeouts() {
+    watchMainResource(nullptr);
+    if (!loadTimer) return;
+    loadTimer->invalidate();
+    loadTimer = nullptr;
+}
+
+void WebView::Engine::watchMainResource(WebKitWebResource* resource) {
+    if (mainResource == resource) return;
+    if (mainResource) {
+        g_signal_handlers_disconnect_by_data(mainResource, this);
+        g_object_unref(mainResource);
+    }
+    mainResource = resource;
+    if (!resource) return;
+    g_object_ref(resource);
+    g_signal_connect(resource, "received-data", G_CALLBACK(&Engine::onMainResourceData), this);
+    g_signal_connect(resource, "finished", G_CALLBACK(&Engine::onMainResourceFinished), this);
+}
+
+void WebView::Engine::noteProgress() {
+    if (loadTimer) loadProgressAt = RunLoop::main().now();
+}
+
+void WebView::Engine::timeOut() {
+    disarmTimeouts();
+    ++loadSerial;   // a load still waiting for its cookies does not start
+    // The engine reports the end of a load it was handed once the stop reaches it, before the start
+    // of another; until then its events are not reported.
+    endingTimedOutLoad = timedLoadIssued;
+    webkit_web_view_stop_loading(view);
+    WebError error;
+    error.code = WebError::kTimedOut;
+    error.description = "The request timed out.";
+    error.failingURL = current.url;
+    if (!loadOpen) reportStart();
+    reportFailure(error);
 }
 
 }  // namespace gw

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/web/WebPostLoader.h"
 #include "platform/web/WebView.h"
 
@@ -36,6 +37,9 @@ struct WebView::Engine {
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer);
+    static void onMainResourceData(WebKitWebResource*, guint64, gpointer);
+    static void onMainResourceFinished(WebKitWebResource*, gpointer);
 
     // Loads ------------------------------------------------------------------------------------------
     // Hands a GET to the engine; when `delegateAsked`, the engine does not ask the delegate again.
@@ -53,6 +57,17 @@ struct WebView::Engine {
     void reportFinish();
     void reportFailure(const WebError& error);
     void updateBackground();
+    // Time-outs of a load native code asked for, counted on the main run loop's clock as the platform's
+    // URL connection counts them for its request, the page's own address: `timeoutInterval` the
+    // longest wait for progress (from the start, or from a redirect or the last bytes of the reply),
+    // `totalTimeoutInterval` the longest until the reply's last byte. A load that runs out of either
+    // is stopped and fails with kTimedOut.
+    void armTimeouts(const URLRequest& request);
+    void disarmTimeouts();
+    void noteProgress();
+    void timeOut();
+    // Follows the bytes of the page's own reply (null: none) for the time-outs.
+    void watchMainResource(WebKitWebResource* resource);
     // Installs the filter of the owner's allowed hosts; loads wait for it.
     void applyHostFilter();
     // Runs `load` once the host filter is in place (at once when it is), or fails it when the filter
@@ -89,6 +104,13 @@ struct WebView::Engine {
     bool suppressNextStart = false; // the start of that navigation was reported already
     bool loadOpen = false;       // a start was reported and its end not yet
     Ref<WebPostLoader> post;     // the body-carrying request under way
+    Ref<Timer> loadTimer;        // the time-outs of the native load under way; null when none counts
+    WebKitWebResource* mainResource = nullptr;   // its reply, followed while they count (a reference)
+    double loadIdle = 0, loadTotal = 0;            // its two time-outs, seconds
+    double loadStartedAt = 0, loadProgressAt = 0;  // on the main loop's clock
+    uint64_t loadSerial = 0;     // bumped by each native load and time-out, to drop a superseded start
+    bool endingTimedOutLoad = false;   // the engine goes on with a load that timed out, until its end
+    bool timedLoadIssued = false;      // the load the time-outs count for was handed to the engine
 
     WebKitUserContentManager* contents = nullptr;   // owned
     int filterGeneration = 0;    // bumped by each applyHostFilter(), to drop late answers

@@ -64,7 +64,11 @@ bool MQBootstrapOperation::failed() const {
 }
 
 void MQBootstrapOperation::webViewDidFinishLoad(MQWebView& view) {
-    if (failed()) return;  // the error page is already on its way
+    // A load that ends after the launch page has failed (a navigation of the page's own that finishes
+    // after its first load was reported failed) is not the launch page. Read as one, its empty globals
+    // would fail the bootstrap a second time, which stops it before the error page reports: every
+    // service would then fail at once instead of showing that page.
+    if (failed()) return;
     const std::string script = view.stringByRequestingBootstrapScript().value_or("");
     const std::string commands = view.stringByRequestingBootstrapCommands().value_or("");
     const std::string hash = view.stringByRequestingBootstrapHash().value_or("");

@@ -92,6 +92,9 @@ std::string_view MQBootstrapScripts::errorBootstrapTemplate() {
       setTimeout(fill, 50);
       return;
     }
+    // The service may replace the error template with one that lacks the button: without this
+    // test the script would throw here, never report the page loaded, and the bootstrap would wait
+    // for good, with every service behind it.
     var button = document.getElementById("dismiss_button");
     if (button) button.onclick = function () { sdk.dispatch("/services/dismiss", {}); };
     sdk.dispatch("/services/loaded", {});

@@ -2,6 +2,7 @@
 // Calls the page back with a command's result once the command has run:
 // "<callback>.call(null, <hash>, <result>)" in the overlay's page.
 
+#include <optional>
 #include <string>
 
 #include "promo/bridge/MQCommandOperation.h"
@@ -13,9 +14,10 @@ class MQWebView;
 class MQDispatchCallbackOperation : public MQConcurrentOperation {
 public:
     // `operation` and `webview` are retained. `callback` is the script expression the page named; it is
-    // called with the hash and the command's result.
-    MQDispatchCallbackOperation(MQCommandOperation* operation, std::string callback, MQWebView* webview,
-                                std::string hash);
+    // called with the hash and the command's result. No callback (nullopt) fails the assertion
+    // "Callback cannot be nil".
+    MQDispatchCallbackOperation(MQCommandOperation* operation, std::optional<std::string> callback,
+                                MQWebView* webview, std::string hash);
     void start() override;
 
 private:

@@ -4,7 +4,7 @@
 
 #include "promo/bootstrap/MQBootstrapOperation.h"
 #include "promo/bootstrap/MQStaticHtmlOperation.h"
-#include "promo/util/MQJsonUtil.h"
+#include "promo/util/MQAssertion.h"
 
 namespace gw {
 namespace {
@@ -70,10 +70,8 @@ Ref<MQOperationController> MQOperationController::currentController() {
     {
         std::lock_guard lock(classLock());
         if (auto live = liveCurrentController()) return live;
-        if (!gView()) {
-            mqLog('E', "Marquee must be preloaded before it can be used.");
-            return nullptr;
-        }
+        // Only the game's own order of calls (a service before the preload, or after reset) gets here.
+        if (!gView()) MQAssertion::fail("Marquee must be preloaded before it can be used.");
         controller = make<MQOperationController>(gView().get());
         gCurrentController = controller.get();
     }

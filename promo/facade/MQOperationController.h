@@ -24,8 +24,8 @@ public:
     // The preload: makes the view on first use, and a bootstrapping controller unless the view
     // already holds equal data and a controller is alive. Main thread.
     static Ref<MQOperationController> controllerWithData(const Ref<MQOperationData>& data);
-    // The controller in use, or a fresh one that notifies services at once; null (logged as
-    // "Marquee must be preloaded before it can be used.") before any preload or after reset.
+    // The controller in use, or a fresh one that notifies services at once. Before any preload or
+    // after reset it fails the assertion "Marquee must be preloaded before it can be used.".
     static Ref<MQOperationController> currentController();
     // Drops the view and the controller in use.
     static void reset();

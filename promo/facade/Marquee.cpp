@@ -1,22 +1,22 @@
 #include "promo/facade/Marquee.h"
 
 #include "promo/facade/MQOperationController.h"
+#include "promo/util/MQAssertion.h"
 #include "promo/util/MQClientConstants.h"
-#include "promo/util/MQJsonUtil.h"
 
 namespace gw {
 
-bool Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool testing) {
-    return preloadWithPublisherToken(publisherToken, testing, MQConfiguration::configuration());
+void Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool testing) {
+    preloadWithPublisherToken(publisherToken, testing, MQConfiguration::configuration());
 }
 
-bool Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool testing, const MQConfiguration&) {
-    if (publisherToken != kMQPublisherToken) {
-        mqLog('E', "Unexpected publisher token: " + std::string(publisherToken));
-        return false;
-    }
-    MQOperationController::controllerWithData(make<MQOperationData>(std::string(publisherToken), testing));
-    return true;
+void Marquee::preloadWithPublisherToken(std::string_view publisherToken, bool testing, const MQConfiguration&) {
+    auto data = make<MQOperationData>(std::string(publisherToken), testing);
+    // The token is the game's own constant, never outside input: a wrong one is a fault of the build
+    // and stops the program.
+    if (publisherToken != kMQPublisherToken)
+        MQAssertion::fail("Unexpected publisher token: " + std::string(publisherToken));
+    MQOperationController::controllerWithData(data);
 }
 
 void Marquee::loadChartsWithDelegate(MQRequestDelegate* delegate, Object* context) {
@@ -41,15 +41,12 @@ Ref<MQServiceOperation> Marquee::communityService(MQRequestDelegate* delegate, O
 
 Ref<MQServiceOperation> Marquee::service(std::string_view path, MQRequestDelegate* delegate, const Value& params,
                                          Object* context) {
-    Ref<MQWebView> view = MQOperationController::sharedView();
-    if (!view) return nullptr;
-    return make<MQServiceOperation>(view.get(), std::string(path), params, delegate, context);
+    Ref<MQOperationController> controller = MQOperationController::currentController();
+    return make<MQServiceOperation>(controller->view(), std::string(path), params, delegate, context);
 }
 
 void Marquee::loadServiceOperation(const Ref<MQServiceOperation>& operation) {
-    Ref<MQOperationController> controller = MQOperationController::currentController();
-    if (!controller || !operation) return;  // not preloaded: logged by currentController
-    controller->loadService(operation);
+    MQOperationController::currentController()->loadService(operation);
 }
 
 void Marquee::reset() { MQOperationController::reset(); }

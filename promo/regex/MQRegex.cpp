@@ -9,6 +9,9 @@
 #include <functional>
 #include <mutex>
 
+#include "promo/util/MQAssertion.h"
+#include "promo/util/MQJsonUtil.h"
+
 namespace gw {
 namespace {
 
@@ -76,14 +79,27 @@ Cache& cache() {
     return *c;
 }
 
-void setError(MQRegexError* error, int code, std::string description, std::string_view regex, uint32_t options) {
+void setError(MQRegexError* error, int code, std::string_view description, std::string_view regex, uint32_t options) {
     if (!error) return;
     *error = MQRegexError{};
     error->code = code;
-    error->errorName = u_errorName(static_cast<UErrorCode>(code));
-    error->description = std::move(description);
-    error->regex = std::string(regex);
-    error->options = options;
+    error->userInfo.set(MQRegexError::kLocalizedDescriptionKey, Value(description));
+    error->userInfo.set(MQRegexError::kRegexKey, Value(regex));
+    error->userInfo.set(MQRegexError::kRegexOptionsKey, Value(options));
+    error->userInfo.set(MQRegexError::kErrorNameKey, Value(u_errorName(static_cast<UErrorCode>(code))));
+}
+
+// A state the code cannot reach.
+[[noreturn]] void internalError(const char* file, int line) {
+    MQAssertion::fail("An internal error occured at " + std::string(file) + ":" + std::to_string(line));
+}
+
+// What an ICU failure in a search is told as; `failure` is logged by the caller once the lock is let go.
+MQRange searchFailed(UErrorCode status, MQRegexError* error, std::string_view regex, uint32_t options,
+                     std::string& failure) {
+    failure = "ICU regular expression error #" + std::to_string(status) + ", " + u_errorName(status);
+    setError(error, status, failure, regex, options);
+    return MQRange::notFound();
 }
 
 // The slot holding `regex` compiled with `options`, compiling it on a miss; null when it does not
@@ -106,17 +122,19 @@ Slot* slotFor(Cache& c, std::string_view regex, uint32_t options, MQRegexError* 
         if (expression) uregex_close(expression);
         if (error) {
             setError(error, status, "There was an error compiling the regular expression.", regex, options);
-            error->line = parseError.line;
-            error->offset = parseError.offset;
-            error->preContext = utf16ToUtf8(parseError.preContext, u_strlen(parseError.preContext));
-            error->postContext = utf16ToUtf8(parseError.postContext, u_strlen(parseError.postContext));
-            if (parseError.line > 0 || parseError.offset > 0)
-                error->failureReason = "The error " + error->errorName + " occured at line " +
-                                       std::to_string(parseError.line) + ", column " +
-                                       std::to_string(parseError.offset) + ": " + error->preContext + "<<HERE>>" +
-                                       error->postContext;
-            else
-                error->failureReason = "The error " + error->errorName + " occured.";
+            const std::string name = u_errorName(status);
+            const std::string pre = utf16ToUtf8(parseError.preContext, u_strlen(parseError.preContext));
+            const std::string post = utf16ToUtf8(parseError.postContext, u_strlen(parseError.postContext));
+            Value& info = error->userInfo;
+            info.set(MQRegexError::kLineKey, Value(parseError.line));
+            info.set(MQRegexError::kOffsetKey, Value(parseError.offset));
+            info.set(MQRegexError::kPreContextKey, Value(pre));
+            info.set(MQRegexError::kPostContextKey, Value(post));
+            info.set(MQRegexError::kLocalizedFailureReasonKey,
+                     Value(parseError.line > 0 || parseError.offset > 0
+                               ? "The error " + name + " occured at line " + std::to_string(parseError.line) +
+                                     ", column " + std::to_string(parseError.offset) + ": " + pre + "<<HERE>>" + post
+                               : "The error " + name + " occured."));
         }
         return nullptr;
     }
@@ -129,9 +147,9 @@ Slot* slotFor(Cache& c, std::string_view regex, uint32_t options, MQRegexError* 
     return &slot;
 }
 
-// Makes `string` the slot's text unless it already is; answers false on an ICU failure.
-bool setText(Slot& slot, std::string_view string) {
-    if (slot.hasText && slot.text.size() == string.size() && slot.text == string) return true;
+// Makes `string` the slot's text unless it already is; answers ICU's status.
+UErrorCode setText(Slot& slot, std::string_view string) {
+    if (slot.hasText && slot.text.size() == string.size() && slot.text == string) return U_ZERO_ERROR;
     slot.forgetText();
     slot.text.assign(string);
     UErrorCode status = U_ZERO_ERROR;
@@ -139,27 +157,23 @@ bool setText(Slot& slot, std::string_view string) {
     uregex_setUText(slot.expression, slot.ut, &status);
     if (U_FAILURE(status)) {
         slot.forgetText();
-        return false;
+        return status;
     }
     slot.hasText = true;
-    return true;
+    return U_ZERO_ERROR;
 }
 
-// The range of `capture` of the first match inside `range` (already checked against the string).
+// The range of `capture` of the first match inside `range` (already checked against the string). An
+// ICU failure leaves its text in `failure`.
 MQRange search(std::string_view regex, std::string_view string, uint32_t options, MQRange range, int capture,
-               MQRegexError* error) {
+               MQRegexError* error, std::string& failure) {
     Cache& c = cache();
     std::lock_guard<std::mutex> guard(c.lock);
     Slot* slot = slotFor(c, regex, options, error);
     if (!slot) return MQRange::notFound();
-    if (capture < 0 || capture > slot->captureCount) {
-        setError(error, U_ILLEGAL_ARGUMENT_ERROR, "The capture argument is not valid.", regex, options);
-        return MQRange::notFound();
-    }
-    if (!setText(*slot, string)) {
-        setError(error, U_INTERNAL_PROGRAM_ERROR, "The text could not be set for searching.", regex, options);
-        return MQRange::notFound();
-    }
+    if (capture < 0 || capture > slot->captureCount) MQAssertion::fail("The capture argument is not valid.");
+    if (const UErrorCode textStatus = setText(*slot, string); U_FAILURE(textStatus))
+        return searchFailed(textStatus, error, regex, options, failure);
     UErrorCode status = U_ZERO_ERROR;
     if (!(slot->lastSearch.found() && slot->lastSearch == range)) {
         const MQRange last = slot->lastMatch;
@@ -174,15 +188,14 @@ MQRange search(std::string_view regex, std::string_view string, uint32_t options
         if (found && U_SUCCESS(status)) {
             const int64_t start = uregex_start64(slot->expression, 0, &status);
             const int64_t end = uregex_end64(slot->expression, 0, &status);
-            if (U_SUCCESS(status) && start >= 0)
+            if (U_SUCCESS(status)) {
+                if (start < 0 || end < start) internalError(__FILE__, __LINE__);  // a match has a place
                 slot->lastMatch = MQRange{static_cast<size_t>(start), static_cast<size_t>(end - start)};
+            }
         }
         if (U_FAILURE(status)) {
             slot->lastSearch = MQRange::notFound();
-            setError(error, status,
-                     "ICU regular expression error #" + std::to_string(status) + ", " + u_errorName(status), regex,
-                     options);
-            return MQRange::notFound();
+            return searchFailed(status, error, regex, options, failure);
         }
     }
     const MQRange match = slot->lastMatch;
@@ -191,7 +204,8 @@ MQRange search(std::string_view regex, std::string_view string, uint32_t options
     if (capture == 0) return match;
     const int64_t start = uregex_start64(slot->expression, capture, &status);
     const int64_t end = uregex_end64(slot->expression, capture, &status);
-    if (U_FAILURE(status) || start < 0) return MQRange::notFound();
+    if (U_FAILURE(status)) return searchFailed(status, error, regex, options, failure);
+    if (start < 0) return MQRange::notFound();  // the group took no part in the match
     return MQRange{static_cast<size_t>(start), static_cast<size_t>(end - start)};
 }
 
@@ -199,13 +213,16 @@ MQRange search(std::string_view regex, std::string_view string, uint32_t options
 
 MQRange MQRegex::rangeOfRegex(std::string_view regex, std::string_view string, uint32_t options, MQRange range,
                               int capture, MQRegexError* error) {
+    if (regex.data() == nullptr) MQAssertion::fail("The regular expression argument is NULL.");
     if (range.location != MQRange::kNotFound && range.length == MQRange::kToEnd && range.location <= string.size())
         range.length = string.size() - range.location;
-    if (range.location > string.size() || range.length > string.size() - range.location) {
-        setError(error, U_INDEX_OUTOFBOUNDS_ERROR, "The search range exceeds the strings bounds.", regex, options);
-        return MQRange::notFound();
-    }
-    return search(regex, string, options, range, capture, error);
+    if (range.location > string.size() || range.length > string.size() - range.location)
+        MQAssertion::fail("The search range exceeds the strings bounds.");
+    std::string failure;
+    const MQRange found = search(regex, string, options, range, capture, error, failure);
+    // Logged rather than raised: the text is one the promotion service sent (see the header).
+    if (!failure.empty()) mqLog('E', failure);
+    return found;
 }
 
 std::optional<std::string> MQRegex::stringByMatching(std::string_view regex, std::string_view string,

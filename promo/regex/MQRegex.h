@@ -10,33 +10,49 @@
 // from there instead of starting over. Every operation may be called from any thread: one lock
 // guards the cache, and results are computed under it.
 //
-// Nothing is thrown. A pattern that does not compile, a range outside the string, a capture index
-// the pattern does not have, or a search that ICU gives up on (one match is allowed a bounded amount
-// of work, so a pathological pattern or text cannot hang the caller) all answer "not found"; the
-// reason is stored in `error` when one is given.
+// Misuse is a fault of the calling program and stops it with its reason (MQAssertion): no pattern
+// ("The regular expression argument is NULL."), a range beyond the string ("The search range exceeds
+// the strings bounds."), a capture index the pattern does not have ("The capture argument is not
+// valid.") and a state the code cannot reach ("An internal error occured at <file>:<line>").
+// A pattern that does not compile answers "not found", with the compile error in `error` when one is
+// given. A search that ICU gives up on (one match is allowed a bounded amount of work, so that a
+// pathological pattern or text cannot hang the caller) is logged and answers "not found" too, its
+// error in `error`: the text searched is a template the promotion service sent, and stopping the
+// program over it would end the game on outside input.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Value.h"
 #include "promo/regex/MQRange.h"
 
 namespace gw {
 
+// An error of the domain "MQICURegexErrorDomain": ICU's status code, and a dictionary of what is
+// known under the keys below.
 struct MQRegexError {
     static constexpr const char* kDomain = "MQICURegexErrorDomain";
 
-    int code = 0;                // ICU's status code (a UErrorCode)
-    std::string errorName;       // ICU's name of it, "U_REGEX_MISSING_CLOSE_BRACKET"
-    std::string description;     // "There was an error compiling the regular expression." or the misuse
-    std::string failureReason;   // where and why, for a compile error
-    std::string regex;           // the pattern concerned
-    uint32_t options = 0;
-    int line = 0;                // position of a compile error, when ICU gives one (else 0)
-    int offset = 0;
-    std::string preContext;      // the pattern's text before and after the error
-    std::string postContext;
+    // "There was an error compiling the regular expression.", or what went wrong in a search.
+    static constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
+    // Where and why, for a compile error: "The error %@ occured at line %d, column %d: %@<<HERE>>%@".
+    static constexpr const char* kLocalizedFailureReasonKey = "NSLocalizedFailureReason";
+    static constexpr const char* kRegexKey = "MQICURegexRegex";                // the pattern
+    static constexpr const char* kRegexOptionsKey = "MQICURegexRegexOptions";  // its option bits
+    static constexpr const char* kLineKey = "MQICURegexLine";                  // a compile error's line
+    static constexpr const char* kOffsetKey = "MQICURegexOffset";              // and column
+    static constexpr const char* kPreContextKey = "MQICURegexPreContext";      // the pattern before it
+    static constexpr const char* kPostContextKey = "MQICURegexPostContext";    // and after it
+    static constexpr const char* kErrorNameKey = "MQICURegexErrorName";        // "U_REGEX_MISMATCHED_PAREN"
+
+    int code = 0;                      // ICU's status code (a UErrorCode)
+    Value userInfo = Value::dict();
+
+    std::string description() const { return userInfo.get(kLocalizedDescriptionKey).asString(); }
+    std::string failureReason() const { return userInfo.get(kLocalizedFailureReasonKey).asString(); }
+    std::string errorName() const { return userInfo.get(kErrorNameKey).asString(); }
 };
 
 class MQRegex {

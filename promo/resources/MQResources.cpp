@@ -55,7 +55,11 @@ ReadOutcome readResource(const fs::path& path, std::string& text, std::string& w
     return ReadOutcome::Text;
 }
 
+// The callers go on whatever this answers. A failure is logged all the same: the text is lost, and
+// without the line nobody would know why the page or template stayed as it was.
 bool writeResource(std::string_view text, const fs::path& path) {
+    // Bytes that are not UTF-8 (a command's query can decode to any) are refused: written, they would
+    // replace the cached text with a file that every later read rejects for the default.
     if (!mqIsValidUtf8(text)) {
         mqLog('E', "Refused to cache " + path.filename().string() + ": the text is not UTF-8.");
         return false;
@@ -74,8 +78,11 @@ std::optional<fs::path> MQResources::ourAppSupportDirectory() {
     const fs::path dir = Paths::applicationSupportDir() / "MarqueeSDK";
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return dir;
+    // Both failures are logged rather than asserted: what stands in the folder's place, or keeps it
+    // from being made (a full disk, permissions), comes from outside the program, and stopping there
+    // would end the game at every start. Whatever stands there is someone's: it is left alone, and
+    // the cache does without a folder (defaults answered, writes failing).
     if (fs::exists(fs::symlink_status(dir, ec))) {
-        // Whatever stands there is someone's: it is left alone, and the cache does without a folder.
         mqLog('E', "Incompatible file system structure for MarqueeSDK.");
         return std::nullopt;
     }
@@ -100,7 +107,8 @@ std::string MQResources::resourceAtPath(std::string_view fileName, const std::fu
     case ReadOutcome::Text:
         return text;
     case ReadOutcome::Unreadable:
-        // The file stays as it is, for the next command that replaces it.
+        // A damaged file is bad input from outside: it gets a clear log line, and the default is
+        // answered in its place. The file stays as it is, for the next command that replaces it.
         mqLog('E', "Couldn't read cached " + std::string(fileName) + ": " + why + "; using the built-in text.");
         return makeDefault();
     case ReadOutcome::Missing:

@@ -67,7 +67,9 @@ public:
     static constexpr std::string_view kBundlesBodyTemplateFile = "marquee_bundles_body_template.html";
     static constexpr std::string_view kBundlesHtmlTemplateFile = "marquee_bundles_html_template.html";
     static constexpr std::string_view kBundlesHtmlFile = "marquee_bundles.html";
-    // A cached file larger than this is taken as damaged rather than read into memory.
+    // A cached file larger than this is taken as damaged rather than read into memory: no page or
+    // template comes near it, and a damaged or planted file of any size would be read whole at every
+    // start.
     static constexpr std::uintmax_t kMaxResourceBytes = 16u << 20;
 };
 

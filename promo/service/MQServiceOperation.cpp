@@ -332,6 +332,8 @@ std::string_view MQServiceOperation::errorBundleTemplate() {
         function (html) {
           document.body.style.overflow = "hidden";
           document.body.innerHTML = html;
+          // A template the service replaced may lack the button: without this test the script would
+          // throw, never yield, and the overlay would stay up with no way back to the game.
           var button = document.getElementById("dismiss_button");
           if (button) button.onclick = function () { marquee.core.dispatch("/services/dismiss", {}); };
           yield_({success: true});

@@ -41,8 +41,7 @@ void MQICUTemplateMatcher::engineSettingsChanged() {
 }
 
 std::optional<MQTemplateMatch> MQICUTemplateMatcher::firstMarkerWithinRange(MQRange range) {
-    // The regex cache compares the text it holds with the template on every call, so it need not
-    // be cleared here, and a scan that goes on from the last tag continues ICU's search.
+    MQRegex::clearStringCache();
     const std::string& t = templateString_;
     const MQRange whole = MQRegex::rangeOfRegex(regex_, t, 0, range, 0);
     if (!whole.found()) return std::nullopt;

@@ -375,7 +375,9 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
         }
     }
 
-    // Also when the template ends right after a tag.
+    // Also when the template ends right after a tag: the scan then stops without a last search that
+    // finds nothing, and the blocks left open would go unreported, the run told to the delegate as a
+    // sound one.
     if (!stop && !openBlocks_.empty()) {
         std::string names;
         for (const MQTemplateBlock& b : openBlocks_) names += (names.empty() ? "" : ", ") + b.name;

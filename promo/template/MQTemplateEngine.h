@@ -85,9 +85,11 @@ public:
     // Tells the delegate of an error (see MQTemplateError for the codes).
     void reportError(std::string message, int code, bool continuing);
 
-    // The text a value outputs as: strings as they are, numbers in their shortest decimal form
-    // ("2", "2.5", "1e+300"), bools "1" and "0", null nothing, dates in ISO 8601, arrays and
-    // dictionaries as compact JSON.
+    // A value's text form, which it outputs as: strings as they are, numbers in their shortest decimal
+    // form ("2", "2.5", "1e+300"), bools "1" and "0", null nothing, dates in ISO 8601, arrays and
+    // dictionaries as compact JSON. (The phone's text form of a date or a collection is its debugging
+    // description, which this platform has no counterpart of; these are forms a page's script can
+    // read back.)
     static std::string textForValue(const Value& value);
 
     // The template of the running (or last) run.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/foundation/Device.h"
 #include "promo/template/MQTemplateEngine.h"
 
 namespace gw {
@@ -38,7 +39,9 @@ std::optional<std::string> mapCase(const std::string& text, Case which) {
     return out;
 }
 
+// In the user's locale and time zone, as the platform's date formatter has them.
 std::optional<std::string> formatDate(const Date& date, const std::string& pattern) {
+    const std::string locale = Device::currentLocale();
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
     std::u16string units(pattern.size() + 1, u'\0');
@@ -46,7 +49,7 @@ std::optional<std::string> formatDate(const Date& date, const std::string& patte
                          static_cast<int32_t>(pattern.size()), 0xFFFD, nullptr, &status);
     if (U_FAILURE(status)) return std::nullopt;
     std::unique_ptr<UDateFormat, decltype(&udat_close)> format(
-        udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX", nullptr, 0, units.data(), length, &status), udat_close);
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), nullptr, 0, units.data(), length, &status), udat_close);
     if (U_FAILURE(status)) return std::nullopt;
     const UDate millis = date.secondsSince1970 * 1000.0;
     std::u16string out(64, u'\0');

@@ -121,8 +121,7 @@ std::optional<Value> MQTemplateStandardMarkers::startFor(const std::vector<std::
     f.markerRange = range;
     f.resumeAt = range.end();
     bool accepted = false;
-    // Inside output that is off a loop would only spend the budget: it is refused.
-    if (args.size() >= 3 && e.outputEnabled) {
+    if (args.size() >= 3) {
         f.reversed = args.size() >= 4 && args[3] == "reversed";
         if (args[1] == "in") {
             std::optional<Value> c = engine_.resolveVariable(args[2]);

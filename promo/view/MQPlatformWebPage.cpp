@@ -13,6 +13,9 @@ MQPlatformWebPage::MQPlatformWebPage() : webView_(make<WebView>()) {
 
 MQPlatformWebPage::~MQPlatformWebPage() { webView_->setDelegate(nullptr); }
 
+// The page is held to the service's host. A link or script of a service page (its promotions come
+// from elsewhere) could otherwise take the overlay to any address: that page has no core script, so
+// nothing answers its dismissal and the full-screen overlay would stay over the game with no way back.
 void MQPlatformWebPage::allowServiceHost() {
     auto base = URL::parse(MQEndpoint::apiBaseURL());
     webView_->setAllowedHosts(base ? std::vector<std::string>{base->host()} : std::vector<std::string>{});

@@ -46,9 +46,9 @@ MQWebView::MQWebView() : View(Application::shared().applicationFrame()) {
     animationQueue_ = make<OperationQueue>(1);
     const Rect area = bounds();
     performOnMainAndWait([&] {
-        page_ = MQWebPage::create();
-        page_->setClient(this);
-        View* pageView = page_->view();
+        webView_ = MQWebPage::create();
+        webView_->setClient(this);
+        View* pageView = webView_->view();
         pageView->setFrame(area);
         pageView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         pageView->setAutoresizesSubviews(true);
@@ -67,7 +67,7 @@ MQWebView::MQWebView() : View(Application::shared().applicationFrame()) {
 
 MQWebView::~MQWebView() {
     delegates_.popDelegate();
-    if (page_) page_->setClient(nullptr);
+    if (webView_) webView_->setClient(nullptr);
     animationQueue_->cancelAllOperations();
 }
 
@@ -100,18 +100,22 @@ void MQWebView::popDelegate() { delegates_.popDelegate(); }
 
 void MQWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     Ref<MQWebView> self(this);
-    performOnMainAndWait([&] { page_->loadHTMLString(html, baseURL); });
+    performOnMainAndWait([&] { webView_->loadHTMLString(html, baseURL); });
 }
 
 void MQWebView::loadRequest(const URLRequest& request) {
     Ref<MQWebView> self(this);
-    performOnMainAndWait([&] { page_->loadRequest(request); });
+    performOnMainAndWait([&] { webView_->loadRequest(request); });
 }
 
+// Always evaluated: on the phone the overlay first checks that the web view's class still evaluates
+// with its own method (gWebViewEvalImp, taken when the class loads) and answers nothing when another
+// has been swapped in; a C++ class's methods cannot be swapped at run time (see the README's list of
+// what the system does not do).
 std::optional<std::string> MQWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     Ref<MQWebView> self(this);
     std::optional<std::string> result;
-    performOnMainAndWait([&] { result = page_->evaluateScript(script); });
+    performOnMainAndWait([&] { result = webView_->evaluateScript(script); });
     return result;
 }
 
@@ -149,7 +153,7 @@ void MQWebView::showWebView() {
         return;
     }
     animationQueue_->addOperation(MQAnimationOperation::operationWithAnimationsAndLayers({
-        {basic("opacity", 0, 1, kFadeSeconds), Ref<Layer>(page_->view()->layer())},
+        {basic("opacity", 0, 1, kFadeSeconds), Ref<Layer>(webView_->view()->layer())},
         {basic("opacity", kDimmedAlpha, 0, kFadeSeconds), Ref<Layer>(overlayView_->layer())},
     }));
     Ref<MQWebView> self(this);
@@ -165,7 +169,7 @@ void MQWebView::endShowingWebView() {
 void MQWebView::prepareToBeShown() {
     setBackgroundColor(Color::clear());
     setOpaque(false);
-    View* pageView = page_->view();
+    View* pageView = webView_->view();
     pageView->setAlpha(0);
     pageView->setFrame(bounds());
     pageView->setBackgroundColor(Color::clear());
@@ -193,7 +197,10 @@ void MQWebView::rotateAndResizeToUpright(View* superview) {
     const AffineTransform current = inverse.inverted();
     const double currentAngle = std::atan2(current.b, current.a);
 
-    // The shortest turn from the angle the superview gives to the upright one, either way round.
+    // The shortest turn from the angle the superview gives to the upright one, either way round. The
+    // turn is signed: taken as the larger angle less the smaller, it would go the wrong way whenever
+    // the superview is turned past the upright angle (a root view turned a quarter while the status
+    // bar stands in portrait), and the overlay would stand upside down.
     double turn = wrapped(target - currentAngle);
     if (turn > M_PI) turn -= 2 * M_PI;
     if (std::fabs(turn) > 0.01) setTransform(AffineTransform::rotation(turn));
@@ -231,7 +238,9 @@ void MQWebView::pageDidFailLoad(const std::string& error) { delegates_.webViewDi
 
 bool MQWebView::webViewShouldStartLoad(MQWebView& view, const std::string& url) {
     if (dispatcher()->dispatchWithURL(url, &view)) return false;
-    // A command URL that was refused goes nowhere either: it is not an address to load.
+    // A command URL that was refused (a wrong hash, no handler) is kept off the page too. Let through,
+    // it is an address of a scheme no web view loads: the page's load fails, and during the bootstrap
+    // that failure would put the error page up over a core script that works.
     return !MQCommandDispatcher::isCommandURL(url);
 }
 

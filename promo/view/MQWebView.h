@@ -1,7 +1,7 @@
 #pragma once
 // The promotion client's one view: a full-screen overlay that the game adds to its window when a
-// service starts and removes when it ends. It holds the page (MQWebPage) that runs the promotion
-// service's core script, a gray dimming overlay with a dark rounded box that covers the screen until
+// service starts and removes when it ends. It holds the web view (an MQWebPage: the platform's web view
+// behind the small interface the overlay uses) that runs the promotion service's core script, a gray dimming overlay with a dark rounded box that covers the screen until
 // content is ready, the command dispatcher that turns the page's navigations into commands, and a
 // serial queue for its animations.
 //
@@ -77,7 +77,7 @@ public:
     void didMoveToSuperview() override;
 
     // The parts, for the game's window and for tests.
-    MQWebPage* page() const { return page_.get(); }
+    MQWebPage* webView() const { return webView_.get(); }
     View* overlayView() const { return overlayView_.get(); }
     MQRoundedRectView* spinnerView() const { return spinnerView_.get(); }
     OperationQueue* animationQueue() const { return animationQueue_.get(); }
@@ -94,7 +94,7 @@ private:
     bool handles(Call call) const override { return call == Call::ShouldStartLoad; }
     bool webViewShouldStartLoad(MQWebView& view, const std::string& url) override;
 
-    Ref<MQWebPage> page_;
+    Ref<MQWebPage> webView_;
     Ref<View> overlayView_;
     Ref<MQRoundedRectView> spinnerView_;
     Ref<OperationQueue> animationQueue_;

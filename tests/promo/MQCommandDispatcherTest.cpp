@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "promo/bootstrap/MQBootstrapScripts.h"
 #include "promo/bridge/MQCommandDispatcherOperation.h"
+#include "promo/bridge/MQDispatchCallbackOperation.h"
 #include "promo/bridge/MQURLOpenerCommandOperation.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/resources/MQResources.h"
@@ -161,7 +162,7 @@ TEST_F(MQCommandDispatcherTest, OverlayTurnsUprightAndDimsWhenAddedToALandscapeW
     EXPECT_NEAR(view->center().x, frame.origin.x + frame.size.width / 2, 1e-9);
     EXPECT_NEAR(view->center().y, frame.origin.y + frame.size.height / 2, 1e-9);
     // The dimmed loading state: the page hidden, the overlay at half, the box at the top centre.
-    EXPECT_EQ(view->page()->view()->alpha(), 0);
+    EXPECT_EQ(view->webView()->view()->alpha(), 0);
     EXPECT_EQ(view->overlayView()->alpha(), 0.5);
     EXPECT_EQ(view->spinnerView()->frame(), Rect(480 / 2 - 60, 90, 120, 107));
     EXPECT_EQ(view->overlayView()->contentMode(), ContentMode::Top);
@@ -254,6 +255,10 @@ TEST(MQURLOpenerFollowCount, ReadsTheFollowField) {
     for (const auto& c : cases) {
         EXPECT_EQ(MQURLOpenerCommandOperation::followCountFromField(c.field, c.present), c.count) << c.field;
     }
+}
+
+TEST(MQDispatchCallbackOperationDeathTest, NoCallbackStopsTheProgram) {
+    EXPECT_DEATH(MQDispatchCallbackOperation(nullptr, std::nullopt, nullptr, "hash"), "Callback cannot be nil");
 }
 
 }  // namespace

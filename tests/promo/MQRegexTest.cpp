@@ -151,22 +151,26 @@ TEST(MQRegex, BadPatternIsReported) {
     MQRegexError error;
     EXPECT_FALSE(MQRegex::rangeOfRegex("a(b", "ab", 0, MQRange::wholeString(), 0, &error).found());
     EXPECT_EQ(error.code, U_REGEX_MISMATCHED_PAREN);
-    EXPECT_EQ(error.errorName, "U_REGEX_MISMATCHED_PAREN");
-    EXPECT_EQ(error.description, "There was an error compiling the regular expression.");
-    EXPECT_NE(error.failureReason.find("The error U_REGEX_MISMATCHED_PAREN occured"), std::string::npos);
-    EXPECT_EQ(error.regex, "a(b");
+    EXPECT_EQ(error.errorName(), "U_REGEX_MISMATCHED_PAREN");
+    EXPECT_EQ(error.description(), "There was an error compiling the regular expression.");
+    EXPECT_EQ(error.failureReason(), "The error U_REGEX_MISMATCHED_PAREN occured at line 1, column 3: a(b<<HERE>>");
+    EXPECT_EQ(error.userInfo.get("MQICURegexRegex").asString(), "a(b");
+    EXPECT_EQ(error.userInfo.get("MQICURegexLine").asInt(), 1);
+    EXPECT_EQ(error.userInfo.get("MQICURegexOffset").asInt(), 3);
+    EXPECT_EQ(error.userInfo.get("MQICURegexPreContext").asString(), "a(b");
+    EXPECT_EQ(error.userInfo.get("MQICURegexPostContext").asString(), "");
+    EXPECT_EQ(error.userInfo.get("MQICURegexRegexOptions").asInt(), 0);
     EXPECT_FALSE(MQRegex::rangeOfRegex("[z-a]", "ab").found()) << "without an error out-parameter: just not found";
     EXPECT_EQ(MQRegex::captureCountForRegex("*"), -1);
 }
 
-TEST(MQRegex, MisuseIsReportedNotThrown) {
-    MQRegexError error;
-    EXPECT_FALSE(MQRegex::rangeOfRegex("a", "abc", 0, MQRange{2, 5}, 0, &error).found());
-    EXPECT_EQ(error.description, "The search range exceeds the strings bounds.");
-    EXPECT_FALSE(MQRegex::rangeOfRegex("a", "abc", 0, MQRange{9, MQRange::kToEnd}, 0, &error).found());
-    EXPECT_FALSE(MQRegex::rangeOfRegex("(a)", "abc", 0, MQRange::wholeString(), 2, &error).found());
-    EXPECT_EQ(error.description, "The capture argument is not valid.");
-    EXPECT_FALSE(MQRegex::rangeOfRegex("(a)", "abc", 0, MQRange::wholeString(), -1, &error).found());
+// Misuse is a fault of the calling program: it stops with its reason.
+TEST(MQRegexDeathTest, MisuseStopsTheProgram) {
+    EXPECT_DEATH(MQRegex::rangeOfRegex(std::string_view(), "abc"), "The regular expression argument is NULL\\.");
+    EXPECT_DEATH(MQRegex::rangeOfRegex("a", "abc", 0, MQRange{2, 5}), "The search range exceeds the strings bounds\\.");
+    EXPECT_DEATH(MQRegex::rangeOfRegex("a", "abc", 0, MQRange{9, MQRange::kToEnd}), "exceeds the strings bounds");
+    EXPECT_DEATH(MQRegex::rangeOfRegex("(a)", "abc", 0, MQRange::wholeString(), 2), "The capture argument is not valid\\.");
+    EXPECT_DEATH(MQRegex::rangeOfRegex("(a)", "abc", 0, MQRange::wholeString(), -1), "The capture argument is not valid");
 }
 
 TEST(MQRegex, RunawayMatchEndsWithAnError) {
@@ -175,6 +179,8 @@ TEST(MQRegex, RunawayMatchEndsWithAnError) {
     MQRegexError error;
     EXPECT_FALSE(MQRegex::rangeOfRegex("(a+)+b", text, 0, MQRange::wholeString(), 0, &error).found());
     EXPECT_EQ(error.code, U_REGEX_TIME_OUT);
+    EXPECT_EQ(error.description(), "ICU regular expression error #" + std::to_string(U_REGEX_TIME_OUT) +
+                                       ", U_REGEX_TIME_OUT");
 }
 
 TEST(MQRegex, ThreadsShareTheCacheSafely) {

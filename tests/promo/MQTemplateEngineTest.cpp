@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                "e"},
         Render{"RefusedLoopInsideFalseIfKeepsOutputOff", "[% if f %]a[% for x in none %]b[% /for %]c[% /if %]d",
                R"({"f":false})", "d"},
+        // A loop met while output is off still makes its passes: the cycle inside moves on with each.
+        Render{"LoopInsideFalseIfMakesItsPasses",
+               "[% for i in a %][% if i > 1 %][% for j in b %][% cycle x y z %][% /for %][% /if %][% /for %]",
+               R"({"a":[1,2],"b":[1,2]})", "zx"},
         Render{"Comment", "a[% comment %]b[[ x ]][% /comment %]c", "{}", "ac"},
         Render{"CommentWithArgumentsIsIgnored", "a[% comment x %]b", "{}", "ab"},
         Render{"Section", "[% section s %]in[% /section %]out", "{}", "inout"},

@@ -55,6 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"json_encode", {}, std::nullopt, Value("null")},
         FilterCase{"json_encode", {}, Value(kDate), std::nullopt}));
 
+TEST(StandardFilterLocale, DatesAreWrittenInTheUsersLocale) {
+    setenv("TZ", "UTC", 1);
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const auto text = MQTemplateStandardFilters().filterInvoked("date_format", {"EEEE, d. MMMM"}, Value(kDate));
+    if (before) {
+        setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    EXPECT_EQ(text, Value("Samstag, 15. Juni"));
+}
+
 TEST(MQStringUtil, HtmlEscaping) {
     EXPECT_EQ(MQStringUtil::stringByHtmlEscapingString(""), "");
     EXPECT_EQ(MQStringUtil::stringByHtmlEscapingString("plain ascii 123"), "plain ascii 123");

@@ -83,7 +83,7 @@ protected:
     bool logged(const std::string& text) const { return log.contains(text); }
     bool waitFor(const std::function<bool()>& done, double seconds = test::kRealTimeBound) { return loop().runUntil(done, seconds); }
     bool preloadAndWait() {
-        if (!Marquee::preloadWithPublisherToken(kMQPublisherToken, false)) return false;
+        Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
         auto view = MQOperationController::sharedView();
         return waitFor([&] {
             auto data = view->data();
@@ -214,7 +214,7 @@ TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {
 }
 
 TEST_F(MarqueeClientTest, ServiceAskedForDuringTheBootstrapBeginsWhenItEnds) {
-    ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
+    Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
     auto game = make<GameDelegate>(window.get());
     Marquee::loadChartsWithDelegate(game.get(), nullptr);
     ASSERT_TRUE(waitUntilShown("charts"));
@@ -247,7 +247,7 @@ TEST_F(MarqueeClientTest, FailedServicePageShowsTheErrorScreenUntilDismissed) {
 
 TEST_F(MarqueeClientTest, ForgedBootstrapHashRunsNoScriptAndServicesFail) {
     server.setForgeBootstrapHash(true);
-    ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
+    Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
     ASSERT_TRUE(waitFor([&] { return logged("Unauthorized bootstrap components detected."); }));
     auto view = MQOperationController::sharedView();
     auto game = make<GameDelegate>(controller->view());
@@ -278,6 +278,31 @@ TEST_F(MarqueeClientTest, UnreachableServiceFallsBackToTheErrorPage) {
     EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
 }
 
+TEST_F(MarqueeClientTest, ALaunchPageThatNeverComesFallsBackToTheErrorPageAfterTenSeconds) {
+    std::atomic<bool> asked{false}, over{false};
+    test::LoopbackServer silent([&](test::ServerConnection& connection) {
+        asked = true;
+        // Takes the request and never answers, until the test is over.
+        std::string scratch;
+        for (int n = -2; !over && (n > 0 || n == -2);) n = connection.readSome(scratch, 20);
+    });
+    struct Over {
+        std::atomic<bool>& over;
+        ~Over() { over = true; }
+    } endsBeforeTheServer{over};
+    MQEndpoint::setApiBaseURL("http://127.0.0.1:" + std::to_string(silent.port()));
+    Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
+    auto view = MQOperationController::sharedView();
+    ASSERT_TRUE(waitFor([&] { return asked.load(); }));
+    // The time-out fires on the main loop's clock, and the bootstrap hears of the failure there.
+    loop().advance(9.5);
+    loop().runUntilIdle();
+    EXPECT_FALSE(logged("Bootstrap HTML failed to load"));
+    loop().advance(1);
+    EXPECT_TRUE(logged("Bootstrap HTML failed to load: The request timed out."));
+    ASSERT_TRUE(waitFor([&] { return view->data()->errorBootstrapped(); }));
+}
+
 TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
     const std::vector<std::string> queries{"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"};
     for (const std::string& query : queries) {
@@ -290,12 +315,25 @@ TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
     EXPECT_EQ(server.refusedCount(), 2);
 }
 
-TEST_F(MarqueeClientTest, WrongTokenAndMissingPreloadAreRefused) {
-    EXPECT_FALSE(Marquee::preloadWithPublisherToken("not-the-token", false));
-    EXPECT_TRUE(logged("Unexpected publisher token: not-the-token"));
+// The game's own faults stop it with their message (the log goes to standard error again in there).
+using MarqueeClientDeathTest = MarqueeClientTest;
+
+TEST_F(MarqueeClientDeathTest, AWrongTokenOrAServiceAfterResetStopsTheProgram) {
+    EXPECT_DEATH(
+        {
+            setLogSink({});
+            Marquee::preloadWithPublisherToken("not-the-token", false);
+        },
+        "Unexpected publisher token: not-the-token");
+    ASSERT_TRUE(preloadAndWait());
+    Marquee::reset();
     auto game = make<GameDelegate>(controller->view());
-    Marquee::loadChartsWithDelegate(game.get(), nullptr);
-    EXPECT_TRUE(logged("Marquee must be preloaded before it can be used."));
+    EXPECT_DEATH(
+        {
+            setLogSink({});
+            Marquee::loadChartsWithDelegate(game.get(), nullptr);
+        },
+        "Marquee must be preloaded before it can be used\\.");
     EXPECT_TRUE(game->calls().empty());
 }
 

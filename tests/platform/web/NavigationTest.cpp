@@ -153,5 +153,34 @@ TEST_F(NavigationTest, StoppingALoadFailsItAsCancelled) {
     EXPECT_EQ(delegate.errors[0].code, WebError::kCancelled);
 }
 
+TEST_F(NavigationTest, ALoadThatMakesNoProgressTimesOutOnTheRunLoopClock) {
+    server.hold("/silent");   // takes the request and does not answer
+    URLRequest request;
+    request.url = server.baseUrl() + "silent";
+    request.timeoutInterval = 10;
+    webView->loadRequest(request);
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1 && !delegate.events.empty(); }));
+    loop().advance(9.5);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"start"});
+    loop().advance(1);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "fail -1001"}));
+    ASSERT_EQ(delegate.errors.size(), 1u);
+    EXPECT_EQ(delegate.errors[0].domain, WebError::kURLDomain);
+    EXPECT_EQ(delegate.errors[0].description, "The request timed out.");
+    EXPECT_EQ(delegate.errors[0].failingURL, request.url);
+    server.release();   // a late answer shows nothing
+
+    // The stopped load's own end is not reported again; the next load runs as usual, and a load that
+    // has finished times out no more.
+    server.reply("/page", 200, "<html><body id='b'>page</body></html>", "text/html");
+    request.url = server.baseUrl() + "page";
+    webView->loadRequest(request);
+    ASSERT_TRUE(waitForLoadEnds(2));
+    loop().advance(400);
+    loop().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "fail -1001", "start", "finish"}));
+    EXPECT_EQ(eval("document.body.textContent"), "page");
+}
+
 }  // namespace
 }  // namespace gw::test
