@@ -28,9 +28,9 @@ public:
     static std::optional<URLRequest> signedGet(const std::string& path,
                                                const std::vector<Ref<URLRequestParameter>>& parameters,
                                                bool requiringAuthentication);
-    // Tells the player that a page load of a request of `requestType` with `notice` (may be null) has ended,
-    // as a sent request of that type does: nothing while the dashboard covers the game; else types 1
-    // and 2 show the notice's banner (none without a notice), with the failure picture when `failed`.
+    // Tells the player that the load of a page's request of `requestType` with `notice` (may be null)
+    // has ended, as a sent request of that type does: nothing while the dashboard covers the game;
+    // else types 1 and 2 show the notice's banner, with the failure picture when `failed`.
     static void showNoticeOfEndedLoad(int32_t requestType, GWNotificationData* notice, bool failed);
     // Lets `webView` load from the game server's host (and nothing else); no host without a server.
     static void allowServerHost(WebView& webView);
