@@ -91,8 +91,9 @@ void GWChallengeDetailController::onResourcesDownloaded(GWPaginatedSeries* serie
     std::vector<GWChallengeToUser*> meta = getMetaDataOfType<GWChallengeToUser>();
     if (!meta.empty()) chosen = Ref<GWChallengeToUser>(meta.front());
     if (!chosen && series) {
-        // The player's own copy when the player is among the recipients (it is the one that can be
-        // started), else the first.
+        // The player's own copy when the player is among the recipients, else the first. The first
+        // alone was often another recipient's copy, whose header hides the start button: a player who
+        // received a challenge together with others could not start it.
         for (const Ref<Object>& o : series->objects()) {
             auto* copy = dynamic_cast<GWChallengeToUser*>(o.get());
             if (!copy) continue;

@@ -44,7 +44,9 @@ GWFramedNavigationController::GWFramedNavigationController(const Ref<ViewControl
         [self](const Notification& n) { static_cast<GWFramedNavigationController*>(self)->userChanged(n); });
     mControllerInfos.reserve(16);
     if (root) {
-        // The root page enters as a push would: wrapped, about the local player, with no game yet.
+        // The root page enters as a push would (the platform's initialiser pushes it): wrapped, about the
+        // local player, with no game yet. Without its entry the root page had no context player (its
+        // context operations answered nothing, so a profile tab showed nobody) and lost its banner.
         if (!dynamic_cast<GWFramedContentWrapperView*>(root->view())) {
             auto wrapper = make<GWFramedContentWrapperView>(Ref<View>(root->view()));
             root->setView(wrapper);
@@ -135,8 +137,8 @@ void GWFramedNavigationController::pushInContext(const Ref<ViewController>& cont
     auto info = GWFramedControllerInfo::withController(controller, game);
     mControllerInfos.push_back(info);
     changeUserTo(user, compared, false);
-    loadBannerFromController(info.get());
     GWNavigationController::pushViewController(controller, animated);
+    loadBannerFromController(info.get());
     if (!animated) positionViewsForController(controller.get());
     mIsPushingOrPopping = false;
 }
@@ -232,7 +234,7 @@ void GWFramedNavigationController::userChanged(const Notification& notification)
     Ref<GWUser> previousUser = GWUser::unarchive(notification.userInfo[GWNSNotificationInfoPreviousUser]);
     if (!previousUser) return;
     const std::string previous = previousUser->userId();
-    Ref<GWUser> current = GameweaveUserOptions::localUser();
+    Ref<GWUser> current = GWUser::unarchive(notification.userInfo[GWNSNotificationInfoCurrentUser]);
     for (const auto& info : mControllerInfos) {
         if (info->user && info->user->userId() == previous) {
             info->user = current;
@@ -450,6 +452,10 @@ void GWFramedNavigationController::postSlideOut(ViewController* controller) {
         mCustomBottomView->removeFromSuperview();
         mCustomBottomView.reset();
     }
+    // Compared with whether a bottom view exists, not with the wanted flags: an immediate layout copies
+    // the wanted flags into the shown ones first, so a page laid out at once (an unanimated push, the
+    // chat and conversation pages, which never fetch their box themselves) would stay without its box
+    // and the player could not write.
     if (mVisibilityDoes.showBottomView != (mCustomBottomView != nullptr)) {
         refreshBottomView();
         repositionContent();
@@ -523,6 +529,8 @@ bool GWFramedNavigationController::slideStuffInForVC(ViewController* controller)
             info->banner->viewDidAppear();
         }
     }
+    // Fetched here too, for the same reason as after the slide out: else a page that slides its box in
+    // would slide in an empty place and the player could not write.
     if (should.showBottomView && !mCustomBottomView) refreshBottomView();
     ViewAnimation::begin("slidingIn");
     ViewAnimation::setDuration(kSlideDuration);

@@ -42,7 +42,9 @@ public:
     void dismiss();
     // The popover the picker is shown in on a large screen, or null. Not retained.
     PopoverController* owningPopoverController() const { return mOwningPopoverController; }
-    // A tap outside the popover closed it: the button it pointed at works again.
+    // A tap outside the popover closed it: the button it pointed at works again, and error screens are
+    // allowed again (the picker forbade them while shown, and a tap outside never ran dismiss, so the
+    // whole dashboard stayed without error screens).
     void popoverControllerDidDismissPopover(PopoverController& popover) override;
 
     void viewWillAppear(bool animated) override;
@@ -74,7 +76,9 @@ public:
 
 private:
     // Shows the picker in a popover pointing at the launching page's right bar button (or, without
-    // one, at its navigation bar); false when there is no dashboard stack to point into.
+    // one, at its navigation bar); false when there is no dashboard stack to point into. The fallbacks
+    // mend a picker launched from a page with no right bar button: a popover needs something to point
+    // at, and without one the player's tap opened nothing.
     bool presentInPopover();
     void forgetPopover();
 

@@ -85,10 +85,12 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
     mWeavePtsLabel->setText(points);
     content->addSubview(mWeavePtsLabel);
     mPlayerNameLabel = bannerLabel(Font::boldSystem(large ? 17 : 15), Color::white(1), true);
+    // Shrinks (to 11 points) before it is cut at the points; see layoutSubviews.
     mPlayerNameLabel->setAdjustsFontSizeToFitWidth(true);
     mPlayerNameLabel->setMinimumFontSize(11);
     mPlayerNameLabel->setText(player->name());
     content->addSubview(mPlayerNameLabel);
+    // The shipped bold oblique face stands in for Helvetica-BoldOblique, which the system lacks.
     mNowPlayingLabel = bannerLabel(Font("DejaVuSans-BoldOblique", Font::Weight::Regular, large ? 14 : 12), Color::white(0.8), true);
     const std::string& game = player->lastPlayedGameName();
     if (player->isLocalUser()) {
@@ -143,6 +145,7 @@ void GWPlayerBannerCell::layoutSubviews() {
         mOnlineStatusLabel->setFrame(Rect(x0 + 8, y, 55, 14));
     }
     // The name and the game end before the separator of the points: a long one shrinks, then is cut.
+    // At their text size alone a long name or game ran under the points and the two were unreadable.
     const double textEnd = w - (pointsWidth + (large ? 38 : 28)) - 6;
     Size name = textSize(mPlayerNameLabel.get());
     mPlayerNameLabel->setContentMode(ContentMode::Center);

@@ -39,6 +39,14 @@ GWRootController::~GWRootController() {
         if (Animation* slide = mContainerView->layer()->animationForKey(kTransitionKey)) slide->onStop = nullptr;
         mContainerView->layer()->removeAllAnimations();
     }
+    // Released in this order, not in the members' reverse: the pages before the views that hold theirs.
+    mContentController.reset();
+    mNonFullscreenModalController.reset();
+    mContainerView.reset();
+    mBgOverlay.reset();
+    mBgDropShadow.reset();
+    setTransitionIn("");
+    setTransitionOut("");
 }
 
 // Loading -------------------------------------------------------------------------------------------------------------

@@ -308,6 +308,8 @@ void GWWebNavController::viewDidLoad() {
     GWDashboardHost& host = GWDashboardHost::current();
     Rect frame = root->frame();
     Rect content(frame.x(), frame.y(), frame.width(), frame.height());
+    // Swapped only while the frame still stands upright: on a large screen the dashboard counts as in
+    // landscape whatever its frame, and an already wide frame swapped again came out tall and narrow.
     if (host.isInLandscapeMode() && content.width() < content.height())
         content = Rect(frame.x(), frame.y(), frame.height(), frame.width());
     content = Rect(content.x(), content.y(), content.width(), content.height() - NavigationBar::kHeight);
@@ -322,6 +324,8 @@ void GWWebNavController::viewDidLoad() {
     mWebView->setAlpha(0);
     mWebView->setDataDetectorTypes(0);
 
+    // A first page that cannot even be requested fails as a failed load: else the loading indicator
+    // stayed up for good over an empty stack, with nothing to tell the player.
     if (!loadFirstPage()) {
         WebError error;
         error.description = "The page could not be requested.";
@@ -340,7 +344,8 @@ bool GWWebNavController::loadFirstPage() {
     std::optional<URL> parsed = URL::parse(mUrl);
     std::string path = parsed ? parsed->path() : mUrl;
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    std::optional<URLRequest> request = GWWebPageRequest::signedGet(path, parameters);
+    // Its request type 2 comes with no notice, so its load has nothing to tell when it ends.
+    std::optional<URLRequest> request = GWWebPageRequest::signedGet(path, parameters, true);
     if (!request) return false;
     GWWebPageRequest::allowServerHost(*mWebView);
     mWebView->loadRequest(*request);

@@ -7,6 +7,7 @@
 #include "platform/http/URL.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/dashboard/web/GWWebLinkHosts.h"
 #include "sdk/dashboard/web/GWWebPageRequest.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -16,6 +17,8 @@ namespace gw {
 namespace {
 
 constexpr double kSpinnerSize = 40;
+// The request type of a page's load (shown under a banner when the dashboard does not cover the game).
+constexpr int32_t kPageRequestType = 2;
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -131,6 +134,7 @@ void GWWebViewController::viewWillAppear(bool animated) {
     GWDashboardHost& host = GWDashboardHost::current();
     if (!host.isLargeScreen()) {
         std::string orientation = host.isInLandscapeMode() ? "landscape" : "portrait";
+        // Not before a page has loaded: the script would run in the empty page and only log an error.
         if (!mWebView->request().url.empty())
             mWebView->stringByEvaluatingJavaScriptFromString("setOrientation('" + orientation + "')");
     }
@@ -154,7 +158,8 @@ void GWWebViewController::loadWebContent() {
     std::vector<Ref<URLRequestParameter>> parameters = orientationParameters();
     for (auto& p : getParameters()) parameters.push_back(p);
     std::string action = getAction();
-    std::optional<URLRequest> request = GWWebPageRequest::signedGet(action, parameters);
+    std::optional<URLRequest> request = GWWebPageRequest::signedGet(action, parameters, true);
+    // With no request the page told nothing and stayed blank, its spinner never turning: it says so.
     if (!request) {
         WebError error;
         error.description = "The page could not be requested.";
@@ -162,8 +167,14 @@ void GWWebViewController::loadWebContent() {
         return;
     }
     mShowingErrorPage = false;
+    mLoadNotice = GWNotificationData::foreGroundDataWithText(notificationString());
     GWWebPageRequest::allowServerHost(*mWebView);
     mWebView->loadRequest(*request);
+}
+
+void GWWebViewController::loadEnded(bool failed) {
+    Ref<GWNotificationData> notice = std::move(mLoadNotice);
+    GWWebPageRequest::showNoticeOfEndedLoad(kPageRequestType, notice.get(), failed);
 }
 
 bool GWWebViewController::dispatchLink(const std::string& url) {
@@ -190,8 +201,9 @@ bool GWWebViewController::webViewShouldStartLoad(WebView& webView, const URLRequ
     if (GWWebLinkHosts::sameHost(url->host(), GWWebLinkHosts::oauthRedirectHost())) {
         std::string path = url->path();
         if (!path.empty() && path.front() == '/') path.erase(0, 1);
-        if (std::optional<URLRequest> signedRequest = GWWebPageRequest::signedGet(path, {})) {
+        if (std::optional<URLRequest> signedRequest = GWWebPageRequest::signedGet(path, {}, true)) {
             mShowingErrorPage = false;
+            mLoadNotice = GWNotificationData::foreGroundDataWithText("Downloaded");
             GWWebPageRequest::allowServerHost(webView);
             webView.loadRequest(*signedRequest);
         }
@@ -203,6 +215,7 @@ bool GWWebViewController::webViewShouldStartLoad(WebView& webView, const URLRequ
 void GWWebViewController::webViewDidStartLoad(WebView&) { mLoadingView->startAnimating(); }
 
 void GWWebViewController::webViewDidFinishLoad(WebView&) {
+    if (!mShowingErrorPage) loadEnded(false);
     mShowingErrorPage = false;
     mLoadingView->stopAnimating();
 }
@@ -212,6 +225,7 @@ std::string GWWebViewController::errorPageText(const WebError& error) {
         return "You must be connected to the Internet.<br /><br /><i style=\"color: gray\">Try again once you're online.</i>";
     return "Oops! An Error Occurred. Press the Back button to return to the previous screen.<br /><br />"
            "<i style=\"color: gray\">" +
+           // Escaped: an error's text (a server's reply, an address) put in as markup could run script.
            GWWebPageRequest::escapeHTML(error.description) + "</i>";
 }
 
@@ -230,6 +244,7 @@ void GWWebViewController::webViewDidFailLoad(WebView&, const WebError& error) {
         (error.domain == WebError::kWebKitDomain && error.code == WebError::kFrameLoadInterrupted))
         return;
     mLoadingView->stopAnimating();
+    loadEnded(true);
     // The message page itself failing (an engine that cannot run here) ends it: no page after page.
     if (mShowingErrorPage) {
         mShowingErrorPage = false;

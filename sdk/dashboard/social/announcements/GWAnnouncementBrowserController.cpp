@@ -32,11 +32,7 @@ std::string GWAnnouncementBrowserController::getNoDataFoundMessage() {
 
 void GWAnnouncementBrowserController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     mUnreachable = false;
-    if (auto other = otherGameId()) {
-        mOtherGameSuccess = success;
-        return GWAnnouncementService::recentAnnouncementsForApplication(
-            *other, success, GWDelegate(this, &GWAnnouncementBrowserController::otherGameFailed));
-    }
+    if (auto other = otherGameId()) return GWAnnouncementService::recentAnnouncementsForApplication(*other, success, failure);
     GWAnnouncementService* service = GWAnnouncementService::sharedInstance();
     if (!service) return failure.invoke();
     // The running game's are what the SDK downloaded: none kept after a failed download is no news.
@@ -44,15 +40,7 @@ void GWAnnouncementBrowserController::doIndexActionOnSuccess(const GWDelegate& s
     service->getIndexOnSuccess(success, failure);
 }
 
-void GWAnnouncementBrowserController::otherGameFailed(Object*) {
-    mUnreachable = true;
-    GWDelegate success = std::move(mOtherGameSuccess);
-    mOtherGameSuccess = GWDelegate();
-    success.invoke(nullptr);
-}
-
 void GWAnnouncementBrowserController::onResourcesDownloaded(GWPaginatedSeries* series) {
-    mOtherGameSuccess = GWDelegate();
     GWTableSequenceControllerHelper::onResourcesDownloaded(series);
     if (otherGameId()) return;
     if (series && series->count()) {

@@ -97,7 +97,9 @@ void GWChatRoomController::viewDidLoad() {
 
 void GWChatRoomController::viewWillAppear(bool animated) {
     GWTableSequenceControllerHelper::viewWillAppear(animated);
-    // A framed stack shows the box under the page itself.
+    // A framed stack shows the box under the page itself. In any other stack nobody asks for the
+    // bottom view, so the page puts it under its list: else the room had no box and the player could
+    // not write.
     if (mChatRoomMessageBoxController) {
         Ref<View> box = GWSocialPages::isInFramedNavigation(this) ? nullptr : getBottomView();
         GWSocialPages::placeBottomView(tableView()->superview(), tableView(), box.get());

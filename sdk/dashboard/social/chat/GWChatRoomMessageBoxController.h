@@ -1,9 +1,9 @@
 #pragma once
 // The page "ChatRoomMessageBox": the box under a chat room through which the player posts a message
 // (chat_message[message] to "chat_messages.xml", without a loading screen; the field empties at once
-// and the message comes back through the poller). A message that does not get through comes back into
-// the field, and an alert says why; the SDK's error pages stay out of it, so the room stays where it
-// is. A button puts the keyboard up and down.
+// and the message comes back through the poller). A message that does not get through is told as the
+// form base tells a failed submission, and comes back into the field. A button puts the keyboard up
+// and down.
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -15,6 +15,8 @@ namespace gw {
 
 class GWChatRoomMessageBoxController : public GWFormControllerHelper {
 public:
+    // The box's height. The view takes the dashboard's width but keeps this height: at the
+    // dashboard's full height the room's bottom view covered the whole list.
     static constexpr double kHeight = 44;
     ~GWChatRoomMessageBoxController() override;
 
@@ -33,7 +35,6 @@ public:
     bool shouldDismissKeyboardWhenSubmitting() override { return false; }
     void onBeforeFormSubmitted() override;
     void onFormSubmitted() override { mSendingText.clear(); }
-    int getRequestType() override { return 3; }
     void presentFormError(const std::string& message, GWRequestFailure* failure) override;
     void registerActionsNow() override {}
     bool canReceiveCallbacksNow() const override { return true; }
@@ -53,7 +54,9 @@ private:
     Ref<Button> mHideKeyboardButton;
     Ref<ImageView> mBackgroundView;
     bool mIsKeyboardShown = false;
-    std::string mSendingText;  // the message on its way
+    // The message on its way. The field is emptied as the message leaves, so without this a message
+    // that did not get through was lost and had to be typed again.
+    std::string mSendingText;
     Observation mShowObserver, mHideObserver;
 };
 

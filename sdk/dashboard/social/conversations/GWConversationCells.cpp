@@ -88,6 +88,9 @@ void GWConversationCell::onResourceChanged(Object* resource) {
     Rect d = mDateLabel->frame();
     mDateLabel->setFrame(Rect(mAuthorLabel->frame().maxX(), d.y(), std::max(0.0, bubbleX + bubbleWidth - mAuthorLabel->frame().maxX() - 8), d.height()));
     Rect b = mBodyLabel->frame();
+    // The body spans the bubble (8 points each side) rather than keeping the layout's width: the
+    // bubble's width follows the cell and its author's side, and a kept width ran the text past the
+    // bubble's edge (or measured its height at a width it was not shown at, cutting lines off).
     const double bodyWidth = bubbleWidth - 16;
     const double textHeight = std::max(25.0, mBodyLabel->font().sizeOf(post->body(), bodyWidth).height);
     mBodyLabel->setFrame(Rect(bubbleX + 8, b.y(), bodyWidth, textHeight));

@@ -199,7 +199,8 @@ void GWConversationController::initialIndexComplete(GWPaginatedSeries& series, G
     int64_t newest = 0;
     for (const Ref<Object>& o : series.objects()) newest = std::max(newest, idOf(o.get()));
     // The list shows its first row at the bottom, as the poller's new posts come in: the history is
-    // put newest first, whatever order the server keeps its thread in.
+    // put newest first, whatever order the server keeps its thread in. Passed on as it came, a
+    // history in the other order stood upside down under the new posts, the newest at the top.
     auto posts = series.objects();
     std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
         return idOf(a.get()) > idOf(b.get());
@@ -260,8 +261,7 @@ void GWConversationController::pollingFailed(const Notification& n) {
         showOutbox();
         return;
     }
-    if (status < 400 || !navigationController()) return;
-    navigationController()->popViewController(false);
+    if (navigationController()) navigationController()->popViewController(false);
 }
 
 void GWConversationController::pollSucceeded() {
@@ -323,7 +323,9 @@ void GWConversationController::viewDidLoad() {
 }
 
 void GWConversationController::viewWillAppear(bool animated) {
-    // A framed stack shows the box under the page itself.
+    // A framed stack shows the box under the page itself. In any other stack nobody asks for the
+    // bottom view, so the page puts it under its list: else there was no box and the player could
+    // not write.
     GWSocialPages::placeBottomView(tableView()->superview(), tableView(),
                                    GWSocialPages::isInFramedNavigation(this) ? nullptr : mMessageBox->view());
     auto& center = NotificationCenter::defaultCenter();
@@ -343,6 +345,8 @@ void GWConversationController::viewWillAppear(bool animated) {
     }));
     if (mHasCompletedInitialIndex) startPolling();
     if (mConversationUser) setTitle(mConversationUser->name());
+    // The bottom edge is kept rather than y: after the box had grown, a kept y with the smaller height
+    // left the box hanging above the page's bottom edge with a gap under it.
     View* box = mMessageBox->view();
     Rect f = box->frame();
     box->setFrame(Rect(f.x(), f.maxY() - GWConversationMessageBoxController::kHeight, f.width(), GWConversationMessageBoxController::kHeight));
@@ -418,7 +422,8 @@ void GWConversationController::multilineTextFieldDidResize(GWExpandableSinglelin
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) {
         framed->refreshBottomView();
     } else {
-        // Elsewhere the box lies under the table in this page's own view.
+        // Elsewhere the box lies under the table in this page's own view (see viewWillAppear), and the
+        // table gives up what the box grew by: else the grown box covered the newest messages.
         Rect t = tableView()->frame();
         tableView()->setFrame(Rect(t.x(), t.y(), t.width(), std::max(0.0, t.height() - growth)));
     }

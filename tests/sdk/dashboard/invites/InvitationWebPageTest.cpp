@@ -84,6 +84,8 @@ TEST_F(InvitationWebPageTest, ThePageAsThePlayerSeesIt) {
     std::unique_ptr<DrawingSurface> surface = test::openSoftwareSurface(&error);
     ASSERT_TRUE(surface) << error;
     ScreenBridge bridge(*surface);
+    // As in the game, the page lies in the dashboard, which covers the game: no banner tells its load.
+    host.fullScreen = true;
     auto page = open(invite);
     ASSERT_TRUE(page);
     loop().advance(1);

@@ -230,12 +230,18 @@ TEST_F(FramedNavigationTest, AnAccountSwitchReplacesThePreviousPlayerEverywhere)
     NotificationCenter::defaultCenter().post(
         Notification{GWNSNotificationUserChanged, nullptr,
                      Value::dict({{GWNSNotificationInfoPreviousUser, ann->archive()}, {GWNSNotificationInfoCurrentUser, zed->archive()}})});
-    // Without a running SDK the current player is nobody: the entries about Ann lose her.
-    for (const auto& info : nav->controllerInfos()) {
-        EXPECT_FALSE(info->user && info->user->userId() == "21");
-        EXPECT_FALSE(info->comparedToUser && info->comparedToUser->userId() == "21");
-    }
-    (void)zed;
+    // The player the switch names takes Ann's place; a page about her loses its comparison.
+    const auto& infos = nav->controllerInfos();
+    ASSERT_EQ(infos.size(), 3u);
+    ASSERT_TRUE(infos[1]->user);
+    EXPECT_EQ(infos[1]->user->userId(), "22");
+    EXPECT_FALSE(infos[1]->comparedToUser);
+    ASSERT_TRUE(infos[1]->banner);
+    auto* shown = dynamic_cast<GWUser*>(infos[1]->banner->resource());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->userId(), "22");
+    ASSERT_TRUE(infos[2]->comparedToUser);
+    EXPECT_EQ(infos[2]->comparedToUser->userId(), "22");
 }
 
 TEST_F(FramedNavigationTest, APlayerBannerWithNobodyShowsOnlyTheOfflineBackground) {

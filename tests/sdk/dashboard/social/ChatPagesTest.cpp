@@ -97,6 +97,8 @@ TEST_F(ChatPagesTest, TypedMessagesArePostedAndComeBackThroughThePollerEveryThre
     ASSERT_TRUE(driver.typeText(field, "   "));
     ASSERT_TRUE(driver.pressReturn());
     ASSERT_TRUE(until([&] { return alertMessage().find("Message can't be blank") != std::string::npos; }));
+    // The text of a post that did not get through is back in the box.
+    EXPECT_EQ(field->text(), "   ");
 }
 
 TEST_F(ChatPagesTest, ThePollerStopsWhileTheRoomIsCoveredAndTheRoomIsJoinedAgainOnReturn) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/core/requests/GWPoller.h"
 #include "sdk/dashboard/shell/GWFanClubCell.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
@@ -107,6 +108,25 @@ TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnline
     ASSERT_TRUE(until([&] { return alertMessage().find("Body can't be blank") != std::string::npos; }));
     EXPECT_TRUE(driver.pressButton("Ok"));
     EXPECT_EQ(field->text(), "   ");
+}
+
+TEST_F(CommunityPagesTest, AConversationWhosePollIsRefusedClosesWhateverTheStatusAndStaysThroughAnOutage) {
+    show(make<ViewController>());
+    const int64_t id = conversationWithAnn();
+    for (int64_t status : {0, 304, 404}) {
+        SCOPED_TRACE(status);
+        auto page = GWConversationController::conversationWithId(std::to_string(id), annUser());
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(until([&] { return page->hasCompletedInitialIndex() && page->poller(); }));
+        const std::string path = "discussions/" + std::to_string(id) + "/posts.xml";
+        NotificationCenter::defaultCenter().post(Notification{
+            GWPollingFailedNotification, page->poller(),
+            Value::dict({{GWPollerNotificationKeySourceUrl, Value(path)}, {GWPollerNotificationKeyHttpStatus, Value(status)}})});
+        settle();
+        EXPECT_EQ(top() == page.get(), status == 0);
+        if (top() == page.get()) nav->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(CommunityPagesTest, AnnouncementsThatCouldNotBeHadSayTheServerCouldNotBeReached) {

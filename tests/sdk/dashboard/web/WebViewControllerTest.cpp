@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ExternalURLOpener.h"
+#include "sdk/core/banners/GWNotificationData.h"
+#include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/dashboard/web/GWWebLinkHosts.h"
 #include "sdk/dashboard/web/GWWebViewController.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
@@ -25,6 +27,20 @@ public:
         ++finished;
     }
     int finished = 0;
+};
+
+// A page that names its own notice.
+class NamedNoticePage : public HelpPage {
+public:
+    std::string notificationString() override { return "Downloaded Help"; }
+};
+
+// The game's banner delegate: the notices about to show.
+class NoticeLog : public GWNotificationDelegate {
+public:
+    bool implements(Operation) const override { return true; }
+    void notificationWillShow(GWNotificationData* n) override { shown.push_back(n->notificationText()); }
+    std::vector<std::string> shown;
 };
 
 // The pages the help page's links open.
@@ -52,6 +68,7 @@ protected:
         page = make<HelpPage>();
     }
     void TearDown() override {
+        host.banners = nullptr;
         page.reset();
         ExternalURLOpener::setOpener({});
         WebPageFixture::TearDown();
@@ -143,6 +160,33 @@ TEST_F(WebViewControllerTest, StoreLinksLeaveAndRedirectLinksAreSigned) {
     eval("document.getElementById('faq').click()");
     ASSERT_TRUE(settle([&] { return page->webView()->title() == "Questions"; }));
     EXPECT_TRUE(servedSigned("web_views/faq"));
+}
+
+TEST_F(WebViewControllerTest, ThePagesNoticeShowsOnceItsLoadEndsUnlessTheDashboardCoversTheGame) {
+    NoticeLog notices;
+    host.banners = &notices;
+    showHelp();
+    loop().runUntilIdle();
+    EXPECT_EQ(notices.shown, std::vector<std::string>{"Downloading."});
+
+    // A page's own notice; none while the dashboard covers the game, as with every request.
+    auto named = make<NamedNoticePage>();
+    named->loadWebContent();
+    ASSERT_TRUE(settle([&] { return named->finished >= 1; }));
+    host.fullScreen = true;
+    page->loadWebContent();
+    ASSERT_TRUE(settle([&] { return page->finished >= 2; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(notices.shown, (std::vector<std::string>{"Downloading.", "Downloaded Help"}));
+
+    // A failed load tells its notice too (under the failure picture), and its message page none.
+    host.fullScreen = false;
+    gameweave->stop();
+    auto failed = make<HelpPage>();
+    failed->loadWebContent();
+    ASSERT_TRUE(settle([&] { return failed->finished >= 1; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(notices.shown, (std::vector<std::string>{"Downloading.", "Downloaded Help", "Downloading."}));
 }
 
 TEST_F(WebViewControllerTest, AFailedLoadShowsTheMessagePage) {
