@@ -748,9 +748,11 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         }
         if (inner) {
             if (!enter(inner)) return fail(false);
-            // A run of brackets opens arrays one in the other, each with nothing before the next.
-            while (c_ < end_ && *c_ == '[')
-                if (!enter('[')) return fail(false);
+            // A run of brackets opens arrays one in the other, each with nothing before the next. Only
+            // an array: a bracket right after a brace is no key, which the object's loop refuses.
+            if (inner == '[')
+                while (c_ < end_ && *c_ == '[')
+                    if (!enter('[')) return fail(false);
             continue;
         }
 

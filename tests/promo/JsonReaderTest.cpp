@@ -241,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"[truE]", {"3 Expected 'true'", "3 Expected value while parsing array"}},
         Fault{"@", {"3 Unrecognised leading character"}},
         Fault{"{1:2}", {"3 Object key string expected"}},
+        // A bracket where an object inside a container wants its key is no nested array.
+        Fault{"[{[1,2,3]}]", {"3 Object key string expected", "3 Expected value while parsing array"}},
+        Fault{"{\"a\":1,\"b\":{[2]}}", {"3 Object key string expected", "3 Object value expected for key: b"}},
         Fault{"{\"a\" 1}", {"3 Expected ':' separating key and value"}},
         Fault{"{\"a\":}", {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
         Fault{"[1,@]", {"3 Unrecognised leading character", "3 Expected value while parsing array"}},
