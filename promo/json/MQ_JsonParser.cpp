@@ -723,7 +723,10 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
                 }
                 ++c_;
                 std::string_view key;
-                if (!parseString(key)) return fail(true);
+                if (!parseString(key)) {
+                    addErrorWithCode(MQJsonError::Syntax, "Object key string expected");
+                    return fail(true);
+                }
                 // The key is stored before the value is read: a string value reuses the unescaping buffer.
                 const size_t at = members_.size();
                 members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());

@@ -244,6 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A bracket where an object inside a container wants its key is no nested array.
         Fault{"[{[1,2,3]}]", {"3 Object key string expected", "3 Expected value while parsing array"}},
         Fault{"{\"a\":1,\"b\":{[2]}}", {"3 Object key string expected", "3 Object value expected for key: b"}},
+        // A key that fails as a string fails as a key.
+        Fault{"{\"a\\qb\":1}", {"8 Illegal escape sequence '0x71'", "3 Object key string expected"}},
+        Fault{"[{\"\\uD834\":1}]",
+              {"6 Missing low character in surrogate pair", "6 Broken unicode character", "3 Object key string expected",
+               "3 Expected value while parsing array"}},
+        Fault{"{\"a", {"5 Unescaped control character '0x0'", "3 Object key string expected"}},
         Fault{"{\"a\" 1}", {"3 Expected ':' separating key and value"}},
         Fault{"{\"a\":}", {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
         Fault{"[1,@]", {"3 Unrecognised leading character", "3 Expected value while parsing array"}},
@@ -291,7 +297,7 @@ TEST(JsonReader, DepthLimit) {
     MQ_JsonParser p;
     EXPECT_TRUE(p.objectWithString(nested(512)));
     EXPECT_FALSE(p.objectWithString(nested(513)));
-    EXPECT_EQ(p.errorTrace().front(), (MQJsonError{7, "Nested too deep"}));
+    EXPECT_EQ(p.errorTrace().front(), (MQJsonError{7, "Nested too deep", {}}));
     EXPECT_EQ(p.errorTrace().size(), 513u) << "each enclosing array adds its context";
 
     // "Unlimited" still stops before the stack does, on arrays and objects alike.
@@ -396,13 +402,59 @@ TEST(JsonReader, ReadsAlikeOnThreadsThatEnd) {
     EXPECT_EQ(onMain.objectWithString(text), expected);
 }
 
+// Each error holds the one before it as its underlying error, so the outermost one chains to them
+// all; every change of a trace (each error, each clearing, a trace taken over) is announced to its
+// observers under the key "errorTrace".
+TEST(JsonReader, ErrorsChainAndTheTraceIsObserved) {
+    MQ_JsonParser p;
+    std::vector<size_t> seen;  // the trace's size at each announcement
+    const size_t token = p.addObserver([&seen](const MQ_JsonBase& object, std::string_view key) {
+        EXPECT_EQ(key, "errorTrace");
+        seen.push_back(object.errorTrace().size());
+    });
+    EXPECT_FALSE(p.fragmentWithString("{\"k\":[{\"a\":@}]}"));
+    EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    const std::vector<MQJsonError>& trace = p.errorTrace();
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_FALSE(trace[0].underlying);
+    for (size_t i = 1; i < trace.size(); ++i) {
+        ASSERT_TRUE(trace[i].underlying) << i;
+        EXPECT_EQ(*trace[i].underlying, trace[i - 1]) << i;
+    }
+    EXPECT_EQ(trace.back().underlying->underlying->underlying->description, "Unrecognised leading character");
+    EXPECT_NE(trace[1], (MQJsonError{3, "Object value expected for key: a", {}})) << "it has an underlying error";
+
+    seen.clear();
+    EXPECT_TRUE(p.fragmentWithString("1"));
+    EXPECT_EQ(seen, std::vector<size_t>{0}) << "the clearing is a change";
+    p.removeObserver(token);
+    EXPECT_FALSE(p.fragmentWithString("["));
+    EXPECT_EQ(seen.size(), 1u);
+
+    MQ_JsonWriter w;
+    int writes = 0;
+    w.addObserver([&writes](const MQ_JsonBase&, std::string_view) { ++writes; });
+    EXPECT_FALSE(w.stringWithObject(Value::dict({{"d", Value(Value::Bytes{1})}})));
+    EXPECT_EQ(writes, 3) << "cleared, then one error a level";
+    ASSERT_EQ(w.errorTrace().size(), 2u);
+    EXPECT_EQ(*w.errorTrace()[1].underlying, w.errorTrace()[0]);
+}
+
 TEST(JsonFacade, CopiesTheInnerTraceAndReportsTheOutermostError) {
     MQ_JSON json;
+    int changes = 0;
+    json.addObserver([&changes](const MQ_JsonBase&, std::string_view) { ++changes; });
     MQJsonError error;
     EXPECT_FALSE(json.objectWithString("[1,@]", &error));
-    EXPECT_EQ(error, (MQJsonError{3, "Expected value while parsing array"}));
+    EXPECT_EQ(changes, 1) << "the trace taken over is one change";
+    EXPECT_EQ(error.code, 3u);
+    EXPECT_EQ(error.description, "Expected value while parsing array");
+    ASSERT_TRUE(error.underlying);
+    EXPECT_EQ(*error.underlying, (MQJsonError{3, "Unrecognised leading character", {}}));
     EXPECT_EQ(json.errorTrace().size(), 2u);
     EXPECT_EQ(json.fragmentWithString("7"), Value::decimal(7, 0));
+    EXPECT_EQ(json.errorTrace().size(), 2u) << "a success leaves the trace as it was";
+    EXPECT_EQ(changes, 1);
     EXPECT_FALSE(json.objectWithString("7", &error));
     EXPECT_EQ(error.code, MQJsonError::NotACollection);
 
