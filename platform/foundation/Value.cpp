@@ -339,6 +339,8 @@ struct DecimalBlock : Shared {
     }
 };
 
+static_assert(sizeof(StringBlock) == 16 && sizeof(DecimalBlock) == 16, "heldBytes() counts a head of 16 bytes");
+
 // The decimal digits of every uint64_t fit in 20 characters.
 constexpr size_t kMostUint64Digits = 20;
 
@@ -495,14 +497,26 @@ Value::Value(const char* s) {
 Value::Value(Bytes data) {
     setShared(box(std::move(data)), Tag::Data);
 }
+// An empty container holds no block: a document of empty arrays costs their slots alone.
 Value::Value(Array a) {
-    setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
+    if (a.empty())
+        setTag(Tag::EmptyArray);
+    else
+        setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
+    if (d.empty())
+        setTag(Tag::EmptyDictionary);
+    else
+        setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
 }
 
 [[gnu::hot]] Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
+    if (first == last) {
+        Value v;
+        v.setTag(Tag::EmptyDictionary);
+        return v;
+    }
     DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
     Value v;
     v.setShared(block, Tag::Dictionary);
@@ -511,8 +525,22 @@ Value::Value(Dictionary d) {
 }
 
 [[gnu::hot]] Value Value::arrayFromElements(Value* first, Value* last) {
+    if (first == last) {
+        Value v;
+        v.setTag(Tag::EmptyArray);
+        return v;
+    }
     ArrayBlock* block = ArrayBlock::make(static_cast<size_t>(last - first));
     block->items.relocateIn(first, last);
+    Value v;
+    v.setShared(block, Tag::Array);
+    return v;
+}
+
+Value Value::arrayTakingElements(Value* elements, size_t count, size_t capacity) {
+    if (capacity > ValueRoom<Value>::kLargest) throw std::length_error("container too large");
+    ArrayBlock* block = ArrayBlock::make(0);
+    block->items.room_.adoptOwn(elements, static_cast<uint32_t>(capacity), static_cast<uint32_t>(count));
     Value v;
     v.setShared(block, Tag::Array);
     return v;
@@ -919,31 +947,31 @@ const Value::Bytes& Value::dataRef() const noexcept {
     return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
 const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
+    return tag() == Tag::Array ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
+    return tag() == Tag::Dictionary ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
 [[gnu::hot]] size_t Value::size() const noexcept {
-    if (isArray()) return arrayRef().size();
-    if (isDictionary()) return dictRef().size();
+    if (tag() == Tag::Array) return arrayRef().size();
+    if (tag() == Tag::Dictionary) return dictRef().size();
     return 0;
 }
 
 const Value& Value::operator[](std::string_view key) const noexcept {
-    if (!isDictionary()) return kNull;
+    if (tag() != Tag::Dictionary) return kNull;
     const auto& d = dictRef();
     auto it = d.find(key);
     return it == d.end() ? kNull : it->second;
 }
 
 bool Value::contains(std::string_view key) const noexcept {
-    return isDictionary() && dictRef().find(key) != dictRef().end();
+    return tag() == Tag::Dictionary && dictRef().find(key) != dictRef().end();
 }
 
 const Value& Value::at(size_t index) const noexcept {
-    if (!isArray()) return kNull;
+    if (tag() != Tag::Array) return kNull;
     const auto& a = arrayRef();
     return index < a.size() ? a[index] : kNull;
 }

@@ -4,9 +4,9 @@
 // (an exact decimal number of any number of digits), string (UTF-8), data (bytes), date, array or
 // dictionary.
 //
-// A Value takes 16 bytes. Copying is cheap: scalars and strings of up to 14 bytes are stored inline;
-// longer strings, data, arrays and dictionaries live in counted shared storage that is never changed
-// while shared (copy on write). A long string is one block with its characters. A Value may be read
+// A Value takes 16 bytes. Copying is cheap: scalars, strings of up to 14 bytes and empty arrays and
+// dictionaries are stored inline; longer strings, data, and arrays and dictionaries with items live in
+// counted shared storage that is never changed while shared (copy on write). A long string is one block with its characters. A Value may be read
 // from several threads at once; writing one Value object while another thread reads that same object
 // is a race, as with any C++ value, but copies are independent.
 //
@@ -131,6 +131,9 @@ public:
     // An array of the elements in [first, last), in one block with its elements. They are taken by
     // their bytes and left null.
     static Value arrayFromElements(Value* first, Value* last);
+    // An array of the `count` elements at `elements`, a block of BlockPool of room for `capacity`
+    // elements, which it takes as its storage (no element moves).
+    static Value arrayTakingElements(Value* elements, size_t count, size_t capacity);
     // An array: Value::array({1, "two", 3.0}).
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
@@ -152,6 +155,19 @@ public:
     }
     // The same with a significand of any length, written as decimal digits ('0' to '9' only).
     static Value decimal(std::string_view digits, int32_t exponent, bool negative = false);
+    // The bytes of memory that a Value of `kind` holding `count` items takes beyond its own 16 (the
+    // block it holds; what its items hold is theirs): the items are a string's bytes, a decimal's
+    // significant digits, an array's elements or a dictionary's entries. 0 for a Value stored inline.
+    static size_t heldBytes(Kind kind, size_t count) noexcept {
+        constexpr size_t kHead = 16, kRound = 15;  // a block's head; blocks come in steps of 16 bytes
+        switch (kind) {
+            case Kind::String: return count > kShortStringCapacity ? (kHead + count + kRound) & ~kRound : 0;
+            case Kind::Decimal: return count > kMostInlineDigits ? (kHead + count + kRound) & ~kRound : 0;
+            case Kind::Array: return count ? kHead + count * sizeof(Value) : 0;
+            case Kind::Dictionary: return count ? kHead + count * 2 * sizeof(Value) : 0;
+            default: return 0;
+        }
+    }
     // The shortest decimal that reads back as the finite double `d` (zero for either zero).
     static Value decimal(double d);
 
@@ -197,8 +213,8 @@ public:
     bool isString() const noexcept { return tag() == Tag::String || tag() == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
-    bool isArray() const noexcept { return tag() == Tag::Array; }  // each of the two kinds has one tag
-    bool isDictionary() const noexcept { return tag() == Tag::Dictionary; }
+    bool isArray() const noexcept { return tag() == Tag::Array || tag() == Tag::EmptyArray; }
+    bool isDictionary() const noexcept { return tag() == Tag::Dictionary || tag() == Tag::EmptyDictionary; }
     static const char* kindName(Kind k);
 
     // Typed reading (never throws) -------------------------------------------------------------------
@@ -259,15 +275,19 @@ public:
 
 private:
     friend class ValueDictionary::Key;
-    // Kind's values, with a string stored inline told apart from one stored in a block, and a decimal
-    // whose significand takes 64 bits (stored inline) from a longer one (in a block).
+    // Kind's values, with a string stored inline told apart from one stored in a block, a decimal
+    // whose significand takes 64 bits (stored inline) from a longer one (in a block), and an empty
+    // array or dictionary (which holds no block) from one with items.
     enum class Tag : uint8_t {
-        Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal, ShortString, LongDecimal
+        Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal, ShortString, LongDecimal,
+        EmptyArray, EmptyDictionary
     };
     static constexpr size_t kShortStringCapacity = 14;
+    static constexpr size_t kMostInlineDigits = 19;  // every significand of 19 digits fits 64 bits
     static constexpr Kind kKindOfTag[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
                                           Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
-                                          Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal};
+                                          Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal,
+                                          Kind::Array, Kind::Dictionary};
     static constexpr uint32_t kSharedTags = 1u << unsigned(Tag::String) | 1u << unsigned(Tag::Data) |
                                             1u << unsigned(Tag::Array) | 1u << unsigned(Tag::Dictionary) |
                                             1u << unsigned(Tag::LongDecimal);

@@ -240,6 +240,13 @@ template <typename Keys>
 
 }  // namespace
 
+size_t ValueKeyOrder::scratchBytes(size_t count) noexcept {
+    // The slots, twice as many for a sort by radix, and the ranges left to sort (one for two slots at
+    // most, each smaller than a slot).
+    if (count <= kOnStack) return 0;
+    return (count >= kKeyRadixFrom ? 3 : 2) * count * sizeof(Slot);
+}
+
 [[gnu::hot]] ValueKeyOrder::ValueKeyOrder(size_t count) : slots_(onStack_) {
     if (count > kOnStack) {
         onHeap_.reset(new Slot[count >= kKeyRadixFrom ? 2 * count : count]);

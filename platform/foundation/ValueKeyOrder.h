@@ -28,6 +28,9 @@ public:
     ValueKeyOrder(const ValueKeyOrder&) = delete;
     ValueKeyOrder& operator=(const ValueKeyOrder&) = delete;
 
+    // The memory a sort of `count` keys takes besides the keys, at most.
+    static size_t scratchBytes(size_t count) noexcept;
+
     // The position among the entries of the one that comes `i`-th in key order.
     uint32_t operator[](size_t i) const noexcept { return slots_[i].index; }
 

@@ -33,6 +33,7 @@ struct MQJsonError {
         EndOfInput = 11,       // the input ended early
         NoInput = 12,          // no input at all
         BadUtf8 = 13,          // bytes that are not UTF-8 inside a string
+        TooLarge = 14,         // values that would take more memory than the text may cost
     };
 
     unsigned code = 0;

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextCodec.h"
+#include "platform/foundation/ValueKeyOrder.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -176,7 +177,7 @@ public:
 private:
     using Elements = decltype(MQ_JsonParser::elements_);
     using Members = decltype(MQ_JsonParser::members_);
-    static constexpr size_t kKeptBytes = size_t{1} << 20;
+    static constexpr size_t kKeptBytes = kKeptScratchBytes;
 
     // Keeps the `count` items a read grew into for the thread's next read, unless the thread keeps
     // some already or they take more than kKeptBytes; else lets them go.
@@ -240,6 +241,8 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
     const ScratchLoan loan(*this);
     c_ = text->data();
     end_ = c_ + text->size();
+    heldBytes_ = 0;
+    mostHeldBytes_ = kMostBytesPerByte * text->size() + kAllowedBytes;
     Value result;
     const bool ok = parseValue(result);
     if (!ok) return std::nullopt;
@@ -287,6 +290,7 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
             ++c_;
             std::string_view s;
             if (!parseString(s)) return false;
+            countString(s.size());
             makeIn(out, s);
             return true;
         }
@@ -590,6 +594,7 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
         return true;
     }
     makeIn(out, longDecimal(start + negative, p, negative));
+    heldBytes_ += Value::heldBytes(Value::Kind::Decimal, static_cast<size_t>(significand.digits + significand.dropped));
     return true;
 }
 
@@ -678,6 +683,14 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         return false;
     };
 
+    // The values would take more memory than the text may cost: the container closing fails (its
+    // frame already left), and each one around it adds its context.
+    auto tooLarge = [this, &fail]() {
+        addErrorWithCode(MQJsonError::TooLarge,
+                         "Document takes more than " + std::to_string(kMostBytesPerByte) + " bytes of memory a byte of text");
+        return fail(false);
+    };
+
     if (!enter(open)) return fail(false);
     for (;;) {
         Frame& frame = top[-1];
@@ -728,6 +741,7 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
                     return fail(true);
                 }
                 // The key is stored before the value is read: a string value reuses the unescaping buffer.
+                countString(key.size());
                 const size_t at = members_.size();
                 members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
                 skipWhiteSpace();
@@ -767,23 +781,50 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         // the next slot of the array around it, if that is where the array goes.
         bool slotKept = false;
         if (frame.object) {
+            // Making it takes its block and the order of its keys beside its entries: refused first
+            // when that goes past the bound.
+            const size_t count = members_.size() - first;
+            const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
+            if (heldBytes_ + pendingBytes + Value::heldBytes(Value::Kind::Dictionary, count) +
+                    ValueKeyOrder::scratchBytes(count) > mostHeldBytes_) [[unlikely]] {
+                --top;
+                return tooLarge();
+            }
             // A repeated key keeps its last value.
+            heldBytes_ += Value::heldBytes(Value::Kind::Dictionary, count);
             makeIn(made, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
             members_.resize(first);
         } else {
             Value* const items = elements_.data() + first;
             Value* const end = elements_.data() + elements_.size();
-            makeIn(made, Value::arrayFromElements(items, end));
-            slotKept = items != end;
-            elements_.resize(first + slotKept);  // the elements left are null
+            const auto count = static_cast<size_t>(end - items);
+            heldBytes_ += Value::heldBytes(Value::Kind::Array, count);
+            if (elements_.capacity() * sizeof(Value) > kKeptScratchBytes && count >= first) [[unlikely]] {
+                // An array that fills most of a stack too large for the thread to keep takes the
+                // stack's block: its elements are not copied, nor held twice while they would be.
+                const auto block = elements_.handOver(first);
+                makeIn(made, Value::arrayTakingElements(block.items, count, block.capacity));
+            } else {
+                makeIn(made, Value::arrayFromElements(items, end));
+                slotKept = items != end;
+                elements_.resize(first + slotKept);  // the elements left are null
+            }
             // The arrays around it that hold nothing but it and close right after it ("]]]") are
             // made here, one around the other, their one element never on the stack.
             while (top - 1 != frames_ && !top[-2].object && top[-2].first == first && c_ < end_ && *c_ == ']') {
                 ++c_;
                 leaveLevel();
                 --top;
+                heldBytes_ += Value::heldBytes(Value::Kind::Array, 1);
                 makeIn(made, Value::arrayFromElements(&made, &made + 1));
             }
+        }
+        // What the values made so far hold, and the items of the open containers, which they will hold
+        // (or let go of, a repeated key's) when those close.
+        const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
+        if (heldBytes_ + pendingBytes > mostHeldBytes_) [[unlikely]] {
+            --top;
+            return tooLarge();
         }
         if (--top == frames_ || top[-1].object) {
             if (slotKept) elements_.pop_back();

@@ -11,6 +11,14 @@
 // object members may be left out. It refuses: trailing commas, leading zeros and plus signs, lone
 // or misordered surrogate escapes, raw control characters and bytes that are not UTF-8 in strings,
 // nesting beyond maxDepth, and anything after the value.
+//
+// The values read from a text take at most kMostBytesPerByte bytes of memory for each of its bytes,
+// beyond kAllowedBytes that any text may take: a document whose values would take more (nests of
+// arrays of one item, arrays of arrays of one zero, at scale) is refused (code 14) as soon as a
+// container closes past the bound, the items of the containers still open counted, so that no reply
+// makes the client grow out of proportion to its size. Empty arrays and objects take no memory besides
+// their place in the container around them, and a large array takes the reader's block of its items
+// rather than a copy.
 
 #include <optional>
 #include <string>
@@ -28,6 +36,9 @@ constexpr int kMQJsonMostDecimalPower = 308;
 
 class MQ_JsonParser : public MQ_JsonBase {
 public:
+    static constexpr size_t kMostBytesPerByte = 8;
+    static constexpr size_t kAllowedBytes = 64 * 1024;
+
     // Any JSON value at top level (a "fragment": also a bare string, number, true, false or null).
     // nullopt stands for no input (code 12). Answers the value, or nullopt with the reasons in
     // errorTrace(). The text need only live during the call.
@@ -64,6 +75,12 @@ private:
 
     const char* c_ = nullptr;    // read position
     const char* end_ = nullptr;  // one past the last byte of the input
+    // The memory the values read so far hold beyond their own 16 bytes (Value::heldBytes), and the
+    // most the text lets them hold.
+    size_t heldBytes_ = 0;
+    size_t mostHeldBytes_ = 0;
+    // Counts what a string value of `size` bytes holds (a key's too).
+    void countString(size_t size) { heldBytes_ += Value::heldBytes(Value::Kind::String, size); }
 
     class ScratchLoan;
 
@@ -87,6 +104,8 @@ private:
     static constexpr size_t kFirstMembers = 16;
     static constexpr uint32_t kFirstFrames = 8;
     static constexpr size_t kFirstUnescaped = 256;
+    // The most a thread keeps of a read's grown scratch, for each of its stacks.
+    static constexpr size_t kKeptScratchBytes = size_t{1} << 20;
     MQ_JsonStack<Value, kFirstElements> elements_;
     MQ_JsonStack<Value::Dictionary::value_type, kFirstMembers> members_;
     // The open containers, innermost last, in room for frameRoom_ of them; made as deep as the read

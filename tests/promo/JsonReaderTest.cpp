@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -367,6 +368,90 @@ TEST(JsonReader, NestsDeeperThanTheFirstRoomOnAFreshThread) {
         EXPECT_FALSE(json.objectWithString(nested(MQ_JsonBase::kHardMaxDepth + 1)));
         EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
     }).join();
+}
+
+// The memory a value holds beyond its own 16 bytes, with everything in it.
+size_t heldBytesOf(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::String: return Value::heldBytes(Value::Kind::String, v.stringView().size());
+        case Value::Kind::Decimal: {
+            std::string digits = v.decimalString();
+            std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+            return Value::heldBytes(Value::Kind::Decimal, digits.size());
+        }
+        case Value::Kind::Array: {
+            size_t held = Value::heldBytes(Value::Kind::Array, v.size());
+            for (const Value& item : v.arrayRef()) held += heldBytesOf(item);
+            return held;
+        }
+        case Value::Kind::Dictionary: {
+            size_t held = Value::heldBytes(Value::Kind::Dictionary, v.size());
+            for (const auto& [key, item] : v.dictRef()) held += Value::heldBytes(Value::Kind::String, key.size()) + heldBytesOf(item);
+            return held;
+        }
+        default: return 0;
+    }
+}
+
+// Documents of a megabyte shaped to take the most memory a byte: those whose values take at most 8
+// bytes of memory a byte of text (empty containers cost their slot alone) are read; those whose values
+// would take more are refused, with the containers around the one that crossed the bound adding their
+// context. Below the allowance, the same shapes are read.
+TEST(JsonReader, ValuesTakeAtMostEightBytesOfMemoryAByteOfText) {
+    auto repeated = [](const std::string& open, const std::string& item, const std::string& separator, size_t bytes) {
+        std::string s = open;
+        std::string close;
+        for (char bracket : open) close.insert(close.begin(), bracket == '{' ? '}' : ']');
+        while (s.size() + item.size() + separator.size() + close.size() < bytes) s += (s.size() > open.size() ? separator : "") + item;
+        return s + close;
+    };
+    const std::string nest = std::string(500, '[') + "0" + std::string(500, ']');
+    struct Shape {
+        std::string name, open, item, separator;
+        bool read;
+    };
+    const Shape shapes[] = {
+        {"empty arrays", "[", "[]", ",", true},
+        {"empty arrays without commas", "[", "[]", "", true},
+        {"empty objects under one key", "{", "\"\":{}", ",", false},  // the sort of its keys counts
+        {"zeros", "[", "0", ",", true},
+        {"zeros in an array", "[[", "0", " ", true},
+        {"strings of 15 bytes", "[", "\"abcdefghijklmno\"", ",", true},
+        {"numbers of 40 digits", "[", "1234567890123456789012345678901234567890", ",", true},
+        {"objects of one member", "[", "{\"k\":{\"a\":1}}", ",", true},
+        {"arrays of one zero", "[", "[0]", ",", false},
+        {"nests of arrays 500 deep", "[", nest, ",", false},
+        {"nests of objects", "[", "{\"\":{\"\":{\"\":1}}}", "", false},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (size_t bytes : {size_t{1} << 20, MQ_JsonParser::kAllowedBytes / 16}) {
+            const std::string text = repeated(shape.open, shape.item, shape.separator, bytes);
+            MQ_JsonParser p;
+            const std::optional<Value> v = p.objectWithString(text);
+            if (!shape.read && bytes > MQ_JsonParser::kAllowedBytes) {
+                ASSERT_FALSE(v);
+                EXPECT_EQ(p.errorTrace().front(), (MQJsonError{14, "Document takes more than 8 bytes of memory a byte of text", {}}));
+                if (p.errorTrace().size() > 1) {
+                    EXPECT_EQ(p.errorTrace().back().description, "Expected value while parsing array");
+                }
+                continue;
+            }
+            ASSERT_TRUE(v) << bytes << ": " << p.errorTraceDescription();
+            EXPECT_LE(heldBytesOf(*v), 8 * text.size() + MQ_JsonParser::kAllowedBytes) << bytes;
+        }
+    }
+    // An object of a megabyte of distinct short keys, in shuffled order, is read.
+    std::vector<std::string> members;
+    for (size_t i = 0, bytes = 0; bytes < (size_t{1} << 20); ++i, bytes += members.back().size() + 1)
+        members.push_back("\"k" + std::to_string(i) + "\":" + std::to_string(i));
+    std::shuffle(members.begin(), members.end(), std::mt19937(3));
+    std::string object = "{";
+    for (const std::string& member : members) object += (object.size() > 1 ? "," : "") + member;
+    MQ_JsonParser p;
+    const std::optional<Value> v = p.objectWithString(object + "}");
+    ASSERT_TRUE(v) << p.errorTraceDescription();
+    EXPECT_EQ(v->size(), members.size());
 }
 
 TEST(JsonReader, ErrorTraceIsClearedBySuccess) {

@@ -219,6 +219,34 @@ TEST(JsonReference, NestsOfArraysAgreeWithTheReference) {
     EXPECT_EQ(parser.fragmentWithString("[[[1]][[2]]]"), parser.fragmentWithString("[[[1]],[[2]]]"));
 }
 
+// Large arrays among other items, beside and inside one another, as the reference reads them: an
+// array that fills most of the reader's stack takes its block, whatever is open around it.
+TEST(JsonReference, LargeArraysAmongOtherItemsAgreeWithTheReference) {
+    auto numbers = [](size_t count, size_t start) {
+        std::string s = "[";
+        for (size_t i = 0; i < count; ++i) s += (i ? "," : "") + std::to_string(start + i);
+        return s + "]";
+    };
+    const std::string large = numbers(200000, 0), larger = numbers(300000, 7);
+    const std::string texts[] = {
+        large,
+        "[1,2,3," + large + ",4]",
+        "[" + large + "," + larger + "]",
+        "{\"a\":[1," + large + "],\"b\":" + larger + "}",
+        "[" + numbers(150000, 3) + ",[" + large + "]," + large + "]",
+        "[[[" + large + "]]]",
+    };
+    for (const std::string& text : texts) {
+        MQ_JsonParser parser;
+        const std::optional<Value> read = parser.objectWithString(text);
+        ASSERT_TRUE(read) << parser.errorTraceDescription();
+        const json theirs = json::parse(text);
+        EXPECT_TRUE(agrees(*read, theirs));
+        MQ_JsonWriter writer;
+        EXPECT_EQ(writer.stringWithObject(*read), theirs.dump());
+    }
+}
+
 // Where a token may begin in `text` (compact JSON): after an opening bracket or brace, a comma or a
 // colon, and before a closing one; never inside a string.
 std::vector<size_t> tokenBoundaries(const std::string& text) {

@@ -265,6 +265,41 @@ TEST(ValueTest, SetTurnsAnotherKindIntoAContainer) {
     EXPECT_TRUE(m["x"].asBool());
 }
 
+// An empty array or dictionary is held without a block, however it was made: it is the container of
+// its kind every way it is asked (equal to one emptied, with items added to it in place or to a copy).
+TEST(ValueTest, EmptyContainersHoldNoBlock) {
+    Value emptied = Value::array({1});
+    emptied.mutableArray().clear();
+    for (Value empty : {Value::array(), Value(Value::Array()), Value::arrayFromElements(nullptr, nullptr)}) {
+        EXPECT_TRUE(empty.isArray());
+        EXPECT_FALSE(empty.isDictionary());
+        EXPECT_EQ(empty.size(), 0u);
+        EXPECT_TRUE(empty.arrayRef().empty());
+        EXPECT_EQ(empty, emptied);
+        EXPECT_NE(empty, Value::dict());
+        EXPECT_TRUE(empty.at(0).isNull());
+        const Value copy = empty;
+        empty.append("x");
+        EXPECT_EQ(empty, Value::array({"x"}));
+        EXPECT_EQ(copy, Value::array());
+    }
+    for (Value empty : {Value::dict(), Value(Value::Dictionary()), Value::dictFromEntries(nullptr, nullptr)}) {
+        EXPECT_TRUE(empty.isDictionary());
+        EXPECT_EQ(empty.size(), 0u);
+        EXPECT_TRUE(empty["k"].isNull());
+        EXPECT_FALSE(empty.contains("k"));
+        EXPECT_FALSE(empty.remove("k"));
+        empty.set("k", 1);
+        EXPECT_EQ(empty, Value::dict({{"k", 1}}));
+    }
+    EXPECT_EQ(Value::heldBytes(Value::Kind::Array, 0), 0u);
+    EXPECT_EQ(Value::heldBytes(Value::Kind::Dictionary, 0), 0u);
+    // An array of empty containers frees them with itself.
+    Value::Array many(1000, Value::array());
+    many.push_back(Value::dict());
+    EXPECT_EQ(Value(std::move(many)).size(), 1001u);
+}
+
 TEST(ValueTest, DictionariesIterateInKeyOrder) {
     Value v;
     v.set("zeta", 1);
