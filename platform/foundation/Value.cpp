@@ -312,6 +312,30 @@ struct StringBlock : Shared {
     }
 };
 
+// Copies `n` bytes, a few of a number's digits most often: up to 32 in two moves that may overlap,
+// read and written within the `n` bytes, rather than a call.
+inline void copyDigits(char* to, const char* from, size_t n) noexcept {
+    auto two = [&](auto word) {
+        std::memcpy(&word, from, sizeof word);
+        decltype(word) last;
+        std::memcpy(&last, from + n - sizeof word, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        std::memcpy(to + n - sizeof last, &last, sizeof last);
+    };
+    using Sixteen = uint64_t __attribute__((vector_size(16)));
+    if (n >= 16 && n <= 32) {
+        two(Sixteen{});
+    } else if (n >= 8 && n < 16) {
+        two(uint64_t{});
+    } else if (n >= 4 && n < 8) {
+        two(uint32_t{});
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // A decimal whose significand does not fit 64 bits: its exponent, sign and digits (no leading or
 // trailing zeros) in the block itself.
 struct DecimalBlock : Shared {
@@ -322,14 +346,17 @@ struct DecimalBlock : Shared {
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view digits() const noexcept { return {chars(), size}; }
 
-    static DecimalBlock* make(std::string_view digits, int32_t exponent, bool negative) {
-        if (digits.size() > UINT32_MAX) throw std::length_error("decimal too long");
-        void* memory = BlockPool::allocate(sizeof(DecimalBlock) + digits.size());
+    // The digits of `head` then those of `tail`.
+    static DecimalBlock* make(std::string_view head, std::string_view tail, int32_t exponent, bool negative) {
+        const size_t size = head.size() + tail.size();
+        if (size > UINT32_MAX) throw std::length_error("decimal too long");
+        void* memory = BlockPool::allocate(sizeof(DecimalBlock) + size);
         auto* block = new (memory) DecimalBlock;
         block->exponent = exponent;
-        block->size = static_cast<uint32_t>(digits.size());
+        block->size = static_cast<uint32_t>(size);
         block->negative = negative;
-        std::memcpy(block->chars(), digits.data(), digits.size());
+        copyDigits(block->chars(), head.data(), head.size());
+        copyDigits(block->chars() + head.size(), tail.data(), tail.size());
         return block;
     }
     static void destroy(DecimalBlock* block) noexcept {
@@ -547,23 +574,41 @@ Value Value::arrayTakingElements(Value* elements, size_t count, size_t capacity)
 }
 
 Value Value::decimal(std::string_view digits, int32_t exponent, bool negative) {
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) return decimal(uint64_t{0}, 0);
-    digits.remove_prefix(first);
-    size_t trailing = 0;
-    while (digits[digits.size() - 1 - trailing] == '0' && exponent < INT32_MAX) {
-        ++trailing;
-        ++exponent;
+    return decimal(digits, std::string_view(), exponent, negative);
+}
+
+[[gnu::hot]] Value Value::decimal(std::string_view head, std::string_view tail, int32_t exponent, bool negative) {
+    // Leading zeros go, and trailing ones move into the exponent: each number has one form.
+    const size_t first = head.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        head = {};
+        const size_t firstOfTail = tail.find_first_not_of('0');
+        if (firstOfTail == std::string_view::npos) return decimal(uint64_t{0}, 0);
+        tail.remove_prefix(firstOfTail);
+    } else {
+        head.remove_prefix(first);
     }
-    digits.remove_suffix(trailing);
-    // A significand that fits 64 bits is held inline, as every decimal of its value is.
-    uint64_t significand = 0;
-    if (digits.size() <= kMostUint64Digits) {
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), significand);
-        if (ec == std::errc() && end == digits.data() + digits.size()) return decimal(significand, exponent, negative);
+    for (std::string_view* run : {&tail, &head}) {
+        while (!run->empty() && run->back() == '0' && exponent < INT32_MAX) {
+            run->remove_suffix(1);
+            ++exponent;
+        }
+        if (!run->empty()) break;
+    }
+    // A significand that fits 64 bits is held inline, as every decimal of its value is: any of 19
+    // digits, and one of 20 up to 18446744073709551615.
+    const size_t size = head.size() + tail.size();
+    if (size < kMostUint64Digits || (size == kMostUint64Digits && (head.empty() ? tail : head)[0] == '1')) {
+        uint64_t significand = 0;
+        bool fits = true;
+        for (const std::string_view run : {head, tail})
+            for (const char digit : run)
+                fits &= !__builtin_mul_overflow(significand, 10, &significand) &&
+                        !__builtin_add_overflow(significand, static_cast<uint64_t>(digit - '0'), &significand);
+        if (fits) return decimal(significand, exponent, negative);
     }
     Value v;
-    v.setShared(DecimalBlock::make(digits, exponent, negative), Tag::LongDecimal);
+    v.setShared(DecimalBlock::make(head, tail, exponent, negative), Tag::LongDecimal);
     return v;
 }
 

@@ -155,6 +155,9 @@ public:
     }
     // The same with a significand of any length, written as decimal digits ('0' to '9' only).
     static Value decimal(std::string_view digits, int32_t exponent, bool negative = false);
+    // The same with a significand written in two runs of digits, `head` then `tail` (a number's whole
+    // part and its fraction, as they stand in its text), `exponent` the power of ten of its last digit.
+    static Value decimal(std::string_view head, std::string_view tail, int32_t exponent, bool negative);
     // The bytes of memory that a Value of `kind` holding `count` items takes beyond its own 16 (the
     // block it holds; what its items hold is theirs): the items are a string's bytes, a decimal's
     // significant digits, an array's elements or a dictionary's entries. 0 for a Value stored inline.

@@ -88,13 +88,25 @@ struct Significand {
             std::memcpy(&eight.word, p, 8);
             const unsigned n = eight.leadingDigits();
             if (n == 0) return digits - before;
-            if (digits + static_cast<int>(n) > 19) break;
+            if (digits + static_cast<int>(n) > 19) {
+                // The digits up to the 19th; those after them are only counted, eight at a time
+                // where the text has them.
+                takeSingly(p, end, 19 - digits);
+                while (end - p >= 8) {
+                    std::memcpy(&eight.word, p, 8);
+                    const unsigned more = eight.leadingDigits();
+                    dropped += static_cast<int>(more);
+                    p += more;
+                    if (more < 8) return digits - before;
+                }
+                break;
+            }
             value = value * kScale[n] + eight.digitsValue(n);
             digits += static_cast<int>(n);
             p += n;
             if (n < 8) return digits - before;
         }
-        // Near the end of the text, and past 19 digits, one at a time.
+        // Near the end of the text, one at a time.
         takeSingly(p, end, INT_MAX);
         return digits - before;
     }
@@ -543,7 +555,6 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
 [[gnu::hot]] bool MQ_JsonParser::parseNumber(Value& out) {
     // The scan runs on a local position, which stays in a register: a character read through the
     // member could alias the member itself.
-    const char* const start = c_;
     const char* const end = end_;
     const char* p = c_;
     auto digitAt = [end](const char* q) { return q < end && isDigit(*q); };
@@ -557,27 +568,33 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
     // The digits are gathered on the way (below): most numbers end with their whole part, and most
     // others are exact in a double's arithmetic.
     Significand significand;
+    const char* const whole = p;  // the whole part's digits, then the fraction's, as written
     if (*p == '0') {
         if (digitAt(++p)) return fail(p, "Leading 0 disallowed in number");
     } else {
         significand.take(p, end);
     }
+    const char* const wholeEnd = p;
+    const char* fraction = p;
     int exponent = significand.dropped;  // of the last digit kept
     if (p < end && *p == '.') {
         if (!digitAt(++p)) return fail(p, "No digits after decimal point");
+        fraction = p;
         if (significand.value == 0)
             for (; p < end && *p == '0'; ++p) --exponent;
         exponent -= significand.take(p, end);
     }
+    const char* const fractionEnd = p;
+    int written = 0;  // the exponent as written
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '+' || *p == '-')) ++p;
         if (!digitAt(p)) return fail(p, "No digits after exponent");
-        int written = 0;
         for (; digitAt(p); ++p)
             if (written < 100000) written = written * 10 + (*p - '0');
-        exponent += negativeExponent ? -written : written;
+        if (negativeExponent) written = -written;
+        exponent += written;
     }
     c_ = p;
     // The value is kept exactly: the significand's digits and the power of ten of its last one.
@@ -593,33 +610,21 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
         makeIn(out, Value::decimal(significand.value, exponent, negative));
         return true;
     }
-    makeIn(out, longDecimal(start + negative, p, negative));
+    if (significand.dropped == 1) {
+        // Twenty digits, the last one the text's last: inline when they fit 64 bits, as most do.
+        const auto last = static_cast<uint64_t>((fractionEnd > fraction ? fractionEnd : wholeEnd)[-1] - '0');
+        uint64_t twenty;
+        if (!__builtin_mul_overflow(significand.value, 10, &twenty) && !__builtin_add_overflow(twenty, last, &twenty)) {
+            makeIn(out, Value::decimal(twenty, exponent - 1, negative));
+            return true;
+        }
+    }
+    // More than 19 significant digits: every one is kept, taken from the text as it stands.
+    const auto fractionDigits = static_cast<int>(fractionEnd - fraction);
+    makeIn(out, Value::decimal(std::string_view(whole, static_cast<size_t>(wholeEnd - whole)),
+                               std::string_view(fraction, static_cast<size_t>(fractionDigits)), written - fractionDigits, negative));
     heldBytes_ += Value::heldBytes(Value::Kind::Decimal, static_cast<size_t>(significand.digits + significand.dropped));
     return true;
-}
-
-Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negative) {
-    // A number of more than 19 significant digits, read again from its text (a well-formed number).
-    std::string significand;
-    significand.reserve(static_cast<size_t>(end - digits));
-    const char* p = digits;
-    for (; p < end && isDigit(*p); ++p) significand += *p;
-    int32_t exponent = 0;
-    if (p < end && *p == '.')
-        for (++p; p < end && isDigit(*p); ++p) {
-            significand += *p;
-            --exponent;
-        }
-    if (p < end) {  // the exponent, within the bounds checked before
-        ++p;
-        const bool negativeExponent = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        int32_t written = 0;
-        for (; p < end && isDigit(*p); ++p)
-            if (written < 100000) written = written * 10 + (*p - '0');
-        exponent += negativeExponent ? -written : written;
-    }
-    return Value::decimal(significand, exponent, negative);
 }
 
 bool MQ_JsonParser::deepenFrames(size_t used) {

@@ -60,8 +60,6 @@ private:
     bool parseUnicodeEscape(char*& at);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
-    // The number written from `digits` (past its sign) to `end`, of more than 19 significant digits.
-    static Value longDecimal(const char* digits, const char* end, bool negative);
     // A container (`open` is its opening bracket or brace, at the read position) with everything in it.
     bool parseContainer(char open, Value& out);
 

@@ -148,6 +148,60 @@ TEST(JsonReader, NumbersOfEveryMagnitude) {
     }
 }
 
+// Numbers of 20 to 120 digits, the point anywhere among them, zeros before and after them and an
+// exponent now and then, keep every significant digit: read, they are the decimal their text names
+// (worked out here on the digits as text), and written, that decimal without an exponent.
+TEST(JsonReader, LongNumbersKeepEveryDigit) {
+    std::mt19937_64 rng(20261215);
+    MQ_JsonParser p;
+    MQ_JsonWriter w;
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits;
+        for (size_t n = 20 + rng() % 101; digits.size() < n;) digits += static_cast<char>('0' + rng() % 10);
+        if (rng() % 4 == 0) digits.append(rng() % 30, '0');
+        const bool negative = rng() % 2;
+        const size_t point = rng() % 3 == 0 ? digits.size() : 1 + rng() % digits.size();
+        std::string whole = digits.substr(0, point), fraction = digits.substr(point);
+        if (rng() % 4 == 0) {
+            whole = "0";
+            fraction = std::string(rng() % 30, '0') + digits;
+        }
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));  // no leading zero
+        const int written = rng() % 3 == 0 ? static_cast<int>(rng() % 200) - 100 : 0;
+        const std::string text = (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction) +
+                                 (written || rng() % 8 == 0 ? "e" + std::to_string(written) : "");
+        // The exact value: significant digits and the power of ten of the last, then without exponent.
+        std::string significand = whole + fraction;
+        int exponent = written - static_cast<int>(fraction.size());
+        significand.erase(0, std::min(significand.find_first_not_of('0'), significand.size()));
+        while (!significand.empty() && significand.back() == '0') {
+            significand.pop_back();
+            ++exponent;
+        }
+        std::string exact;
+        if (significand.empty()) {
+            exact = "0";
+        } else if (exponent >= 0) {
+            exact = significand + std::string(static_cast<size_t>(exponent), '0');
+        } else if (static_cast<int>(significand.size()) + exponent > 0) {
+            exact = significand;
+            exact.insert(exact.size() - static_cast<size_t>(-exponent), ".");
+        } else {
+            exact = "0." + std::string(static_cast<size_t>(-exponent) - significand.size(), '0') + significand;
+        }
+        if (negative && !significand.empty()) exact.insert(0, "-");
+        SCOPED_TRACE(text);
+        const std::optional<Value> v = p.fragmentWithString(text);
+        ASSERT_TRUE(v && v->isDecimal()) << p.errorTraceDescription();
+        ASSERT_EQ(v->decimalString(), exact);
+        ASSERT_EQ(w.stringWithFragment(*v), exact);
+        ASSERT_EQ(p.fragmentWithString(exact), *v) << "one number, one value";
+        if (significand.size() <= 19) {
+            ASSERT_EQ(*v, Value::decimal(std::stoull(significand), exponent, negative)) << "held inline";
+        }
+    }
+}
+
 // Whole numbers keep every digit at and past the 64-bit range, and convert to integers clamped to it.
 TEST(JsonReader, WholeNumbersAtAndPastTheIntegerRange) {
     MQ_JsonParser p;
