@@ -1,4 +1,4 @@
-/* The functions marked hot (the JSON read's, the block pool's) in one run of code before the rest,
+/* The functions marked hot (the JSON read's and write's, the block pool's) in one run of code before the rest,
    next to the program's start, whose pages a process touches first anyway. The run is padded to
    whole pages, so that the rest of the code keeps its place within its page. */
 SECTIONS {

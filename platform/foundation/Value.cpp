@@ -406,7 +406,7 @@ constexpr auto kUint64PowersOfTen = [] {
 }();
 
 // How many decimal digits `v` has (one for zero).
-unsigned decimalDigitCount(uint64_t v) noexcept {
+[[gnu::hot]] unsigned decimalDigitCount(uint64_t v) noexcept {
     // 1233 / 4096 is just above log10(2): the bit width gives the count or one less than it. Zero
     // counts as one, which has the same count.
     v |= 1;
@@ -416,7 +416,7 @@ unsigned decimalDigitCount(uint64_t v) noexcept {
 
 // The last `count` decimal digits of `v`, with leading zeros where it has fewer, written at `out`
 // two at a time from the right; answers their end.
-char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
+[[gnu::hot]] char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
     char* const end = out + count;
     char* p = end;
     for (; count >= 2; count -= 2) {
@@ -430,7 +430,7 @@ char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
 
 // An inline significand × 10^exponent written without an exponent, its digits put straight into
 // place: the whole part, the point and the fraction, each at its position.
-char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, bool negative) noexcept {
+[[gnu::hot]] char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
     const unsigned n = decimalDigitCount(significand);
     if (exponent >= 0) {
@@ -461,7 +461,7 @@ char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, b
 }
 
 // Digits × 10^exponent written without an exponent, `digits` having no leading zero.
-char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
+[[gnu::hot]] char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
     const int64_t n = static_cast<int64_t>(digits.size());
     if (exponent >= 0) {
@@ -626,7 +626,7 @@ Value Value::decimal(double d) {
     return decimal(std::string_view(digits, n), leading - static_cast<int32_t>(n) + 1, std::signbit(d));
 }
 
-size_t Value::decimalLengthBound() const noexcept {
+[[gnu::hot]] size_t Value::decimalLengthBound() const noexcept {
     // The digits, a sign, a point and a leading zero, and the zeros the exponent adds on either side.
     if (tag() == Tag::LongDecimal) {
         const auto* block = static_cast<const DecimalBlock*>(shared());
@@ -637,7 +637,7 @@ size_t Value::decimalLengthBound() const noexcept {
     return kMostUint64Digits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
 }
 
-char* Value::writeDecimal(char* out) const noexcept {
+[[gnu::hot]] char* Value::writeDecimal(char* out) const noexcept {
     if (tag() == Tag::Decimal) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
     if (tag() != Tag::LongDecimal) return out;
     const auto [digits, exponent, negative] = decimalPartsOf(static_cast<const DecimalBlock*>(shared()));
@@ -869,7 +869,7 @@ const char* Value::kindName(Kind k) {
     return "?";
 }
 
-bool Value::asBool(bool fallback) const noexcept {
+[[gnu::hot]] bool Value::asBool(bool fallback) const noexcept {
     switch (tag()) {
         case Tag::Bool: return word<bool>();
         case Tag::Integer: return word<int64_t>() != 0;
@@ -983,7 +983,7 @@ std::string Value::asString(std::string_view fallback) const {
     return std::string(isString() ? stringView() : fallback);
 }
 
-std::string_view Value::longStringView() const noexcept {
+[[gnu::hot]] std::string_view Value::longStringView() const noexcept {
     if (tag() != Tag::String) return {};
     const auto* block = static_cast<const StringBlock*>(shared());
     return std::string_view(block->chars(), block->size);
@@ -991,10 +991,10 @@ std::string_view Value::longStringView() const noexcept {
 const Value::Bytes& Value::dataRef() const noexcept {
     return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
-const Value::Array& Value::arrayRef() const noexcept {
+[[gnu::hot]] const Value::Array& Value::arrayRef() const noexcept {
     return tag() == Tag::Array ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
 }
-const Value::Dictionary& Value::dictRef() const noexcept {
+[[gnu::hot]] const Value::Dictionary& Value::dictRef() const noexcept {
     return tag() == Tag::Dictionary ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 

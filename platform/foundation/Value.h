@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -206,7 +207,7 @@ public:
     }
 
     // Kind -------------------------------------------------------------------------------------------
-    Kind kind() const noexcept { return kKindOfTag[raw_[kTagByte]]; }
+    Kind kind() const noexcept { return static_cast<Kind>(kKindOfTag >> (4 * raw_[kTagByte]) & 0xF); }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
@@ -287,10 +288,17 @@ private:
     };
     static constexpr size_t kShortStringCapacity = 14;
     static constexpr size_t kMostInlineDigits = 19;  // every significand of 19 digits fits 64 bits
-    static constexpr Kind kKindOfTag[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
-                                          Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
-                                          Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal,
-                                          Kind::Array, Kind::Dictionary};
+    // The kind of each tag, four bits a tag from the lowest: a constant in the code, so that asking a
+    // Value its kind reads no table (whose page a process's first write would fault in).
+    static constexpr uint64_t kKindOfTag = [] {
+        constexpr Kind kinds[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
+                                  Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
+                                  Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal,
+                                  Kind::Array, Kind::Dictionary};
+        uint64_t nibbles = 0;
+        for (size_t tag = 0; tag < std::size(kinds); ++tag) nibbles |= uint64_t(kinds[tag]) << (4 * tag);
+        return nibbles;
+    }();
     static constexpr uint32_t kSharedTags = 1u << unsigned(Tag::String) | 1u << unsigned(Tag::Data) |
                                             1u << unsigned(Tag::Array) | 1u << unsigned(Tag::Dictionary) |
                                             1u << unsigned(Tag::LongDecimal);

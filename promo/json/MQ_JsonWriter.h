@@ -38,6 +38,8 @@ public:
 
 private:
     bool appendValue(MQJsonText& out, const Value& value);
+    // A value that is no container.
+    bool appendScalar(MQJsonText& out, const Value& value);
     bool appendString(MQJsonText& out, std::string_view s);
     // appendString's way for a string that is long, or has bytes to escape or to check as UTF-8.
     bool appendScannedString(MQJsonText& out, std::string_view s);
