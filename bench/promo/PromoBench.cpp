@@ -451,7 +451,9 @@ const Value& parsedOurs(const std::string& text) {
     static LastParsed<Value> last;
     if (last.text != &text) {
         last.document = Value();
-        last.document = *MQ_JsonParser().objectWithString(text);
+        MQ_JsonParser parser;
+        parser.setMostBytesPerByte(0);  // the deep nests' values take more than a reply's may
+        last.document = *parser.objectWithString(text);
         last.text = &text;
     }
     return last.document;
@@ -559,6 +561,13 @@ void BM_JsonRead(benchmark::State& s) {
     if (readOurs(text(S, Bytes)) == 0) return s.SkipWithError("the text was not read");
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
 }
+// The documents of deep nests, read with the bound on memory a byte lifted (their values take some
+// 16 bytes a byte, and a reply's may take 8: refused with the bound).
+template <Shape S, size_t Bytes>
+void BM_JsonReadNests(benchmark::State& s) {
+    if (readOursUnbounded(text(S, Bytes)) == 0) return s.SkipWithError("the text was not read");
+    compare<readOursUnbounded, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
+}
 template <Shape S, size_t Bytes>
 void BM_JsonWrite(benchmark::State& s) {
     compare<writeOurs, writeNlohmann, writeRapid, writeRapidSame>(s, text(S, Bytes));
@@ -566,7 +575,7 @@ void BM_JsonWrite(benchmark::State& s) {
 // The timestamp keys read after a document nested 512 deep was read and let go on the thread: what a
 // million one-member containers leave behind must not slow the reads that follow.
 void BM_JsonRead_TimestampKeysAfterDeep(benchmark::State& s) {
-    benchmark::DoNotOptimize(readOurs(text(Shape::Deep512, k1M)));
+    benchmark::DoNotOptimize(readOursUnbounded(text(Shape::Deep512, k1M)));
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(Shape::TimestampKeys, k20000Keys));
 }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
@@ -820,9 +829,9 @@ BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k1K>)->Name("BM_JsonReadFirstExec_1
 BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k5K>)->Name("BM_JsonReadFirstExec_5K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::Doubles, kMillion>)->Name("BM_JsonReadFirst_Doubles_1000000")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::Doubles, kMillion>)->Name("BM_JsonRead_Doubles_1000000")->Iterations(1);
-BENCHMARK(BM_JsonRead<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");
-BENCHMARK(BM_JsonRead<Shape::NestedArrays100, k1M>)->Name("BM_JsonRead_NestedArrays100_1M");
-BENCHMARK(BM_JsonRead<Shape::NestedArrays500, k1M>)->Name("BM_JsonRead_NestedArrays500_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays100, k1M>)->Name("BM_JsonRead_NestedArrays100_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays500, k1M>)->Name("BM_JsonRead_NestedArrays500_1M");
 BENCHMARK(BM_JsonRead<Shape::Reply, k1M>)->Name("BM_JsonRead_1M");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k4K>)->Name("BM_JsonRead_Numbers_4K");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k1M>)->Name("BM_JsonRead_Numbers_1M");
@@ -833,7 +842,7 @@ BENCHMARK(BM_JsonRead<Shape::NonAscii, k1M>)->Name("BM_JsonRead_NonAscii_1M");
 BENCHMARK(BM_JsonRead<Shape::Exponents, k4K>)->Name("BM_JsonRead_Exponents_4K");
 BENCHMARK(BM_JsonRead<Shape::Exponents, k1M>)->Name("BM_JsonRead_Exponents_1M");
 BENCHMARK(BM_JsonRead<Shape::Deep, k800>)->Name("BM_JsonRead_Deep_800");
-BENCHMARK(BM_JsonRead<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
+BENCHMARK(BM_JsonReadNests<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
 BENCHMARK(BM_JsonRead<Shape::LongKeys, k20000Keys>)->Name("BM_JsonRead_LongKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonRead_ShortKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::LongKeysInOrder, k20000Keys>)->Name("BM_JsonRead_LongKeysInOrder_20000");
@@ -845,7 +854,7 @@ BENCHMARK(BM_JsonRead<Shape::Integers, k4K>)->Name("BM_JsonRead_Integers_4K");
 BENCHMARK(BM_JsonRead<Shape::Integers, k1M>)->Name("BM_JsonRead_Integers_1M");
 BENCHMARK(BM_JsonRead<Shape::EscapeDense, k4K>)->Name("BM_JsonRead_EscapeDense_4K");
 BENCHMARK(BM_JsonRead<Shape::EscapeDense, k1M>)->Name("BM_JsonRead_EscapeDense_1M");
-BENCHMARK(BM_JsonRead<Shape::Deep512, k1M>)->Name("BM_JsonRead_Deep512_1M");
+BENCHMARK(BM_JsonReadNests<Shape::Deep512, k1M>)->Name("BM_JsonRead_Deep512_1M");
 BENCHMARK(BM_JsonRead<Shape::TimestampKeys, k20000Keys>)->Name("BM_JsonRead_TimestampKeys_20000");
 BENCHMARK(BM_JsonRead_TimestampKeysAfterDeep)->Name("BM_JsonRead_TimestampKeys_20000_AfterDeep512");
 BENCHMARK(BM_JsonRead<Shape::Reply, k64M>)->Name("BM_JsonRead_64M")->Iterations(1);

@@ -254,7 +254,7 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
     c_ = text->data();
     end_ = c_ + text->size();
     heldBytes_ = 0;
-    mostHeldBytes_ = kMostBytesPerByte * text->size() + kAllowedBytes;
+    mostHeldBytes_ = mostBytesPerByte_ ? size_t{mostBytesPerByte_} * text->size() + kAllowedBytes : SIZE_MAX;
     Value result;
     const bool ok = parseValue(result);
     if (!ok) return std::nullopt;
@@ -692,7 +692,7 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
     // frame already left), and each one around it adds its context.
     auto tooLarge = [this, &fail]() {
         addErrorWithCode(MQJsonError::TooLarge,
-                         "Document takes more than " + std::to_string(kMostBytesPerByte) + " bytes of memory a byte of text");
+                         "Document takes more than " + std::to_string(mostBytesPerByte_) + " bytes of memory a byte of text");
         return fail(false);
     };
 

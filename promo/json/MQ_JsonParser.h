@@ -12,11 +12,11 @@
 // or misordered surrogate escapes, raw control characters and bytes that are not UTF-8 in strings,
 // nesting beyond maxDepth, and anything after the value.
 //
-// The values read from a text take at most kMostBytesPerByte bytes of memory for each of its bytes,
-// beyond kAllowedBytes that any text may take: a document whose values would take more (nests of
-// arrays of one item, arrays of arrays of one zero, at scale) is refused (code 14) as soon as a
-// container closes past the bound, the items of the containers still open counted, so that no reply
-// makes the client grow out of proportion to its size. Empty arrays and objects take no memory besides
+// The values read from a text take at most mostBytesPerByte() bytes of memory for each of its bytes
+// (8 unless set), beyond kAllowedBytes that any text may take: a document whose values would take
+// more (nests of arrays of one item, arrays of arrays of one zero, at scale) is refused (code 14) as
+// soon as a container closes past the bound, the items of the containers still open counted, so that
+// no reply makes the client grow out of proportion to its size. Empty arrays and objects take no memory besides
 // their place in the container around them, and a large array takes the reader's block of its items
 // rather than a copy.
 
@@ -36,7 +36,7 @@ constexpr int kMQJsonMostDecimalPower = 308;
 
 class MQ_JsonParser : public MQ_JsonBase {
 public:
-    static constexpr size_t kMostBytesPerByte = 8;
+    static constexpr uint32_t kMostBytesPerByte = 8;
     static constexpr size_t kAllowedBytes = 64 * 1024;
 
     // Any JSON value at top level (a "fragment": also a bare string, number, true, false or null).
@@ -45,6 +45,11 @@ public:
     std::optional<Value> fragmentWithString(std::optional<std::string_view> text);
     // As fragmentWithString, but the value must be an object or an array (else code 4).
     std::optional<Value> objectWithString(std::optional<std::string_view> text);
+
+    // The most bytes of memory the values may take a byte of text, beyond kAllowedBytes; 0 lifts the
+    // bound, for a text that does not come from outside.
+    uint32_t mostBytesPerByte() const { return mostBytesPerByte_; }
+    void setMostBytesPerByte(uint32_t bytes) { mostBytesPerByte_ = bytes; }
 
 private:
     bool parseValue(Value& out);
@@ -77,6 +82,7 @@ private:
     // most the text lets them hold.
     size_t heldBytes_ = 0;
     size_t mostHeldBytes_ = 0;
+    uint32_t mostBytesPerByte_ = kMostBytesPerByte;
     // Counts what a string value of `size` bytes holds (a key's too).
     void countString(size_t size) { heldBytes_ += Value::heldBytes(Value::Kind::String, size); }
 

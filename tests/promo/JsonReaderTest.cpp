@@ -495,6 +495,16 @@ TEST(JsonReader, ValuesTakeAtMostEightBytesOfMemoryAByteOfText) {
             EXPECT_LE(heldBytesOf(*v), 8 * text.size() + MQ_JsonParser::kAllowedBytes) << bytes;
         }
     }
+    // The bound is the reader's to set: lifted, a megabyte of nests is read; halved, a megabyte of
+    // zeros is refused, with the bound it went past.
+    {
+        MQ_JsonParser p;
+        p.setMostBytesPerByte(0);
+        EXPECT_TRUE(p.objectWithString(repeated("[", nest, ",", size_t{1} << 20))) << p.errorTraceDescription();
+        p.setMostBytesPerByte(4);
+        EXPECT_FALSE(p.objectWithString(repeated("[", "0", ",", size_t{1} << 20)));
+        EXPECT_EQ(p.errorTrace().front().description, "Document takes more than 4 bytes of memory a byte of text");
+    }
     // An object of a megabyte of distinct short keys, in shuffled order, is read.
     std::vector<std::string> members;
     for (size_t i = 0, bytes = 0; bytes < (size_t{1} << 20); ++i, bytes += members.back().size() + 1)
