@@ -314,7 +314,7 @@ struct StringBlock : Shared {
 
 // Copies `n` bytes, a few of a number's digits most often: up to 32 in two moves that may overlap,
 // read and written within the `n` bytes, rather than a call.
-inline void copyDigits(char* to, const char* from, size_t n) noexcept {
+[[gnu::always_inline]] inline void copyDigits(char* to, const char* from, size_t n) noexcept {
     auto two = [&](auto word) {
         std::memcpy(&word, from, sizeof word);
         decltype(word) last;
@@ -368,8 +368,10 @@ struct DecimalBlock : Shared {
 
 static_assert(sizeof(StringBlock) == 16 && sizeof(DecimalBlock) == 16, "heldBytes() counts a head of 16 bytes");
 
-// The decimal digits of every uint64_t fit in 20 characters.
+// The decimal digits of every uint64_t fit in 20 characters, and of every inline significand (of up
+// to 80 bits) in 25.
 constexpr size_t kMostUint64Digits = 20;
+constexpr size_t kMostInlineSignificandDigits = 25;
 
 // A decimal's digits, the power of ten of its last digit, and its sign.
 struct DecimalParts {
@@ -380,9 +382,21 @@ struct DecimalParts {
 DecimalParts decimalPartsOf(const DecimalBlock* block) noexcept {
     return {block->digits(), block->exponent, block->negative};
 }
+char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept;
+
+// The digits of a significand of up to 128 bits at `out` (room for 39), answering their end: past 64
+// bits, the digits above the lowest 19, then those 19.
+char* writeWideDigits(char* out, Value::WideSignificand significand) noexcept {
+    if (significand >> 64 == 0) return std::to_chars(out, out + kMostUint64Digits, static_cast<uint64_t>(significand)).ptr;
+    constexpr uint64_t kTenToThe19 = 10000000000000000000ull;
+    char* const end = writeWideDigits(out, significand / kTenToThe19);
+    return writeDigitsInPlace(end, static_cast<uint64_t>(significand % kTenToThe19), 19);
+}
+
 // An inline significand's digits are written into `buffer`.
-DecimalParts decimalPartsOf(char (&buffer)[kMostUint64Digits], uint64_t significand, int32_t exponent, bool negative) noexcept {
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, significand).ptr;
+DecimalParts decimalPartsOf(char (&buffer)[kMostInlineSignificandDigits], Value::WideSignificand significand, int32_t exponent,
+                            bool negative) noexcept {
+    const char* end = writeWideDigits(buffer, significand);
     return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
 }
 
@@ -588,28 +602,32 @@ Value Value::decimal(std::string_view digits, int32_t exponent, bool negative) {
     } else {
         head.remove_prefix(first);
     }
-    for (std::string_view* run : {&tail, &head}) {
-        while (!run->empty() && run->back() == '0' && exponent < INT32_MAX) {
-            run->remove_suffix(1);
+    auto dropTrailingZeros = [&exponent](std::string_view& run) {
+        while (!run.empty() && run.back() == '0' && exponent < INT32_MAX) {
+            run.remove_suffix(1);
             ++exponent;
         }
-        if (!run->empty()) break;
-    }
-    // A significand that fits 64 bits is held inline, as every decimal of its value is: any of 19
-    // digits, and one of 20 up to 18446744073709551615.
+    };
+    dropTrailingZeros(tail);
+    if (tail.empty()) dropTrailingZeros(head);
+    // A significand that fits 80 bits is held inline, as every decimal of its value is: any of 24
+    // digits, and one of 25 up to 1208925819614629174706175.
     const size_t size = head.size() + tail.size();
-    if (size < kMostUint64Digits || (size == kMostUint64Digits && (head.empty() ? tail : head)[0] == '1')) {
-        uint64_t significand = 0;
-        bool fits = true;
-        for (const std::string_view run : {head, tail})
-            for (const char digit : run)
-                fits &= !__builtin_mul_overflow(significand, 10, &significand) &&
-                        !__builtin_add_overflow(significand, static_cast<uint64_t>(digit - '0'), &significand);
-        if (fits) return decimal(significand, exponent, negative);
+    if (size < kMostInlineSignificandDigits || (size == kMostInlineSignificandDigits && (head.empty() ? tail : head)[0] == '1')) {
+        WideSignificand significand = 0;
+        for (const char digit : head) significand = significand * 10 + static_cast<unsigned>(digit - '0');
+        for (const char digit : tail) significand = significand * 10 + static_cast<unsigned>(digit - '0');
+        if (significand <= kMostInlineSignificand) return decimalWide(significand, exponent, negative);
     }
     Value v;
     v.setShared(DecimalBlock::make(head, tail, exponent, negative), Tag::LongDecimal);
     return v;
+}
+
+Value Value::decimalOfWideText(WideSignificand significand, int32_t exponent, bool negative) {
+    char digits[40];
+    const char* const end = writeWideDigits(digits, significand);
+    return decimal(std::string_view(digits, static_cast<size_t>(end - digits)), exponent, negative);
 }
 
 Value Value::decimal(double d) {
@@ -634,11 +652,16 @@ Value Value::decimal(double d) {
     }
     if (tag() != Tag::Decimal) return 0;
     // Eight more than the text for the word that writes a few trailing zeros at once.
-    return kMostUint64Digits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
+    return kMostInlineSignificandDigits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
 }
 
 [[gnu::hot]] char* Value::writeDecimal(char* out) const noexcept {
-    if (tag() == Tag::Decimal) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
+    if (tag() == Tag::Decimal) {
+        if (word<uint16_t>(13) == 0) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
+        char buffer[kMostInlineSignificandDigits];
+        const auto [digits, exponent, negative] = decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
+        return writePositional(out, digits, exponent, negative);
+    }
     if (tag() != Tag::LongDecimal) return out;
     const auto [digits, exponent, negative] = decimalPartsOf(static_cast<const DecimalBlock*>(shared()));
     return writePositional(out, digits, exponent, negative);
@@ -874,7 +897,7 @@ const char* Value::kindName(Kind k) {
         case Tag::Bool: return word<bool>();
         case Tag::Integer: return word<int64_t>() != 0;
         case Tag::Double: return word<double>() != 0.0;
-        case Tag::Decimal: return word<uint64_t>() != 0;
+        case Tag::Decimal: return decimalSignificand() != 0;
         case Tag::LongDecimal: return true;  // its digits are not all zero
         default: return fallback;
     }
@@ -899,10 +922,10 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
 
 int64_t Value::decimalToInt() const noexcept {
     // The whole part's digits, truncated toward zero, clamped to the range.
-    char buffer[kMostUint64Digits];
+    char buffer[kMostInlineSignificandDigits];
     const auto [digits, exponent, negative] =
         tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
-                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+                                  : decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
     const int64_t whole = static_cast<int64_t>(digits.size()) + exponent;
     const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
     uint64_t magnitude = 0;
@@ -933,7 +956,7 @@ double Value::asDouble(double fallback) const noexcept {
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
             const uint64_t significand = word<uint64_t>();
             const int32_t exponent = decimalExponent();
-            if (significand <= uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
+            if (word<uint16_t>(13) == 0 && significand <= uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
                 const double d = static_cast<double>(significand);
                 const double magnitude = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
                 return decimalNegative() ? -magnitude : magnitude;
@@ -948,10 +971,10 @@ double Value::asDouble(double fallback) const noexcept {
 double Value::decimalToDouble() const noexcept {
     // Digits, "e" and the exponent, which the standard library reads correctly rounded; beyond the
     // range of a double, infinity or zero.
-    char buffer[kMostUint64Digits];
+    char buffer[kMostInlineSignificandDigits];
     auto [digits, exponent, negative] =
         tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
-                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+                                  : decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
     // Digits past the 800th cannot move the nearest double; they only need to say "more".
     constexpr size_t kMostRead = 800;
     std::string text;
@@ -1053,9 +1076,9 @@ bool operator==(const Value& a, const Value& b) noexcept {
         case Kind::Array: return a.arrayRef() == b.arrayRef();
         case Kind::Dictionary: return a.dictRef() == b.dictRef();
         case Kind::Decimal: {
-            // Each value has one form: a significand that fits 64 bits is always held inline.
+            // Each value has one form: a significand that fits 80 bits is always held inline.
             if (a.tag() != b.tag()) return false;
-            if (a.tag() == Value::Tag::Decimal) return std::memcmp(a.raw_, b.raw_, 13) == 0;
+            if (a.tag() == Value::Tag::Decimal) return std::memcmp(a.raw_, b.raw_, 15) == 0;
             const auto* x = static_cast<const DecimalBlock*>(a.shared());
             const auto* y = static_cast<const DecimalBlock*>(b.shared());
             return x->exponent == y->exponent && x->negative == y->negative && x->digits() == y->digits();

@@ -154,6 +154,27 @@ public:
         v.setWords(significand, Tag::Decimal, static_cast<uint32_t>(exponent) | uint64_t{negative} << 32);
         return v;
     }
+    // The same with a significand of up to 80 bits (kMostInlineSignificand), held inline as every
+    // decimal of such a significand is: numbers of up to 24 digits.
+    using WideSignificand = unsigned __int128;
+    static constexpr WideSignificand kMostInlineSignificand = (WideSignificand{1} << 80) - 1;
+    static Value decimalWide(WideSignificand significand, int32_t exponent, bool negative) {
+        if (significand >> 64 == 0) return decimal(static_cast<uint64_t>(significand), exponent, negative);
+        if (significand > kMostInlineSignificand) [[unlikely]]
+            return decimalOfWideText(significand, exponent, negative);
+        // A multiple of ten is even and a multiple of five: 2^64 leaves 1 divided by 5, so the
+        // remainder by 5 is the two halves' added up.
+        auto low = static_cast<uint64_t>(significand), high = static_cast<uint64_t>(significand >> 64);
+        while ((low & 1) == 0 && (low % 5 + high % 5) % 5 == 0 && exponent < INT32_MAX) {
+            significand /= 10;
+            ++exponent;
+            low = static_cast<uint64_t>(significand);
+            high = static_cast<uint64_t>(significand >> 64);
+        }
+        Value v;
+        v.setWords(low, Tag::Decimal, static_cast<uint32_t>(exponent) | uint64_t{negative} << 32 | high << 40);
+        return v;
+    }
     // The same with a significand of any length, written as decimal digits ('0' to '9' only).
     static Value decimal(std::string_view digits, int32_t exponent, bool negative = false);
     // The same with a significand written in two runs of digits, `head` then `tail` (a number's whole
@@ -287,7 +308,7 @@ private:
         EmptyArray, EmptyDictionary
     };
     static constexpr size_t kShortStringCapacity = 14;
-    static constexpr size_t kMostInlineDigits = 19;  // every significand of 19 digits fits 64 bits
+    static constexpr size_t kMostInlineDigits = 24;  // every significand of 24 digits fits 80 bits
     // The kind of each tag, four bits a tag from the lowest: a constant in the code, so that asking a
     // Value its kind reads no table (whose page a process's first write would fault in).
     static constexpr uint64_t kKindOfTag = [] {
@@ -315,6 +336,8 @@ private:
     std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
     int64_t decimalToInt() const noexcept;
+    // decimalWide() of a significand past 80 bits, from its digits.
+    static Value decimalOfWideText(WideSignificand significand, int32_t exponent, bool negative);
     double decimalToDouble() const noexcept;
     static void destroyContainer(detail::ValueShared* root, Tag tag) noexcept;
     template <typename T>
@@ -328,9 +351,13 @@ private:
         std::memcpy(&value, raw_ + offset, sizeof value);
         return value;
     }
-    // An inline decimal's significand is the word; its exponent and sign follow it.
+    // An inline decimal's significand is the word and, above its 64 bits, bytes 13 and 14; its
+    // exponent and sign are bytes 8 to 12.
     int32_t decimalExponent() const noexcept { return word<int32_t>(8); }
     bool decimalNegative() const noexcept { return raw_[12] != 0; }
+    WideSignificand decimalSignificand() const noexcept {
+        return WideSignificand{word<uint16_t>(13)} << 64 | word<uint64_t>();
+    }
     // A Value's content is written with one 16-byte store: the word, then the high half with the tag
     // in its top byte (`high` may carry a short string's last bytes and length). A move or copy right
     // after reads all sixteen bytes at once, and a read that spans several smaller stores would wait

@@ -610,17 +610,21 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
         makeIn(out, Value::decimal(significand.value, exponent, negative));
         return true;
     }
-    if (significand.dropped == 1) {
-        // Twenty digits, the last one the text's last: inline when they fit 64 bits, as most do.
-        const auto last = static_cast<uint64_t>((fractionEnd > fraction ? fractionEnd : wholeEnd)[-1] - '0');
-        uint64_t twenty;
-        if (!__builtin_mul_overflow(significand.value, 10, &twenty) && !__builtin_add_overflow(twenty, last, &twenty)) {
-            makeIn(out, Value::decimal(twenty, exponent - 1, negative));
+    const auto fractionDigits = static_cast<int>(fractionEnd - fraction);
+    if (significand.dropped <= 6) {
+        // Up to 25 digits, those past the 19th the text's last (the fraction's, then the whole
+        // part's before them): inline when they fit 80 bits, as all of 24 digits do.
+        Value::WideSignificand wide = significand.value;
+        const int inFraction = std::min(significand.dropped, fractionDigits);
+        for (const char* q = wholeEnd - (significand.dropped - inFraction); q != wholeEnd; ++q)
+            wide = wide * 10 + static_cast<unsigned>(*q - '0');
+        for (const char* q = fractionEnd - inFraction; q != fractionEnd; ++q) wide = wide * 10 + static_cast<unsigned>(*q - '0');
+        if (wide <= Value::kMostInlineSignificand) {
+            makeIn(out, Value::decimalWide(wide, exponent - significand.dropped, negative));
             return true;
         }
     }
-    // More than 19 significant digits: every one is kept, taken from the text as it stands.
-    const auto fractionDigits = static_cast<int>(fractionEnd - fraction);
+    // More than 24 significant digits: every one is kept, taken from the text as it stands.
     makeIn(out, Value::decimal(std::string_view(whole, static_cast<size_t>(wholeEnd - whole)),
                                std::string_view(fraction, static_cast<size_t>(fractionDigits)), written - fractionDigits, negative));
     heldBytes_ += Value::heldBytes(Value::Kind::Decimal, static_cast<size_t>(significand.digits + significand.dropped));
@@ -786,8 +790,9 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         // the next slot of the array around it, if that is where the array goes.
         bool slotKept = false;
         if (frame.object) {
-            // Making it takes its block and the order of its keys beside its entries: refused first
-            // when that goes past the bound.
+            // Making it takes its block and the order of its keys beside its entries (and the values
+            // made so far, and the items of the containers still open): refused first when that goes
+            // past the bound.
             const size_t count = members_.size() - first;
             const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
             if (heldBytes_ + pendingBytes + Value::heldBytes(Value::Kind::Dictionary, count) +
@@ -823,13 +828,14 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
                 heldBytes_ += Value::heldBytes(Value::Kind::Array, 1);
                 makeIn(made, Value::arrayFromElements(&made, &made + 1));
             }
-        }
-        // What the values made so far hold, and the items of the open containers, which they will hold
-        // (or let go of, a repeated key's) when those close.
-        const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
-        if (heldBytes_ + pendingBytes > mostHeldBytes_) [[unlikely]] {
-            --top;
-            return tooLarge();
+            // What the values made so far hold, and the items of the open containers, which they
+            // will hold (or let go of, a repeated key's) when those close. (An object is checked
+            // before it is made, for more than it then holds.)
+            const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
+            if (heldBytes_ + pendingBytes > mostHeldBytes_) [[unlikely]] {
+                --top;
+                return tooLarge();
+            }
         }
         if (--top == frames_ || top[-1].object) {
             if (slotKept) elements_.pop_back();

@@ -148,16 +148,18 @@ TEST(JsonReader, NumbersOfEveryMagnitude) {
     }
 }
 
-// Numbers of 20 to 120 digits, the point anywhere among them, zeros before and after them and an
-// exponent now and then, keep every significant digit: read, they are the decimal their text names
-// (worked out here on the digits as text), and written, that decimal without an exponent.
+// Numbers of 20 to 120 digits (half of them 20 to 26, around the 80 bits held inline), the point
+// anywhere among them, zeros before and after them and an exponent now and then, keep every
+// significant digit: read, they are the decimal their text names (worked out here on the digits as
+// text), and written, that decimal without an exponent.
 TEST(JsonReader, LongNumbersKeepEveryDigit) {
     std::mt19937_64 rng(20261215);
     MQ_JsonParser p;
     MQ_JsonWriter w;
     for (int i = 0; i < 20000; ++i) {
         std::string digits;
-        for (size_t n = 20 + rng() % 101; digits.size() < n;) digits += static_cast<char>('0' + rng() % 10);
+        const size_t length = rng() % 2 ? 20 + rng() % 7 : 20 + rng() % 101;  // half of them 20 to 26 digits
+        for (size_t n = length; digits.size() < n;) digits += static_cast<char>('0' + rng() % 10);
         if (rng() % 4 == 0) digits.append(rng() % 30, '0');
         const bool negative = rng() % 2;
         const size_t point = rng() % 3 == 0 ? digits.size() : 1 + rng() % digits.size();
@@ -196,9 +198,7 @@ TEST(JsonReader, LongNumbersKeepEveryDigit) {
         ASSERT_EQ(v->decimalString(), exact);
         ASSERT_EQ(w.stringWithFragment(*v), exact);
         ASSERT_EQ(p.fragmentWithString(exact), *v) << "one number, one value";
-        if (significand.size() <= 19) {
-            ASSERT_EQ(*v, Value::decimal(std::stoull(significand), exponent, negative)) << "held inline";
-        }
+        ASSERT_EQ(*v, Value::decimal(significand, exponent, negative)) << "one value, however it is made";
     }
 }
 
