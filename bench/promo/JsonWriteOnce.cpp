@@ -12,8 +12,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstring>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <iterator>
@@ -59,7 +57,6 @@ int writeRapid(const std::string& text) {
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
     if (document.HasParseError()) return 1;
-    if (std::getenv("SKIP_WRITE")) return 0;
     return timed([&document] {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, Flags> writer(buffer);
@@ -81,9 +78,6 @@ int main(int argc, char** argv) {
     gw::MQ_JsonParser parser;
     const std::optional<gw::Value> value = parser.objectWithString(text);
     if (!value) return 1;
-    if (std::getenv("SKIP_WRITE")) return 0;
-    if (std::getenv("PREFAULT")) { std::string big(65536, 'x'); asm volatile("" :: "r"(big.data()) : "memory"); char stack[32768]; std::memset(stack, 1, sizeof stack); asm volatile("" :: "r"(stack) : "memory"); }
-    if (std::getenv("WARMCODE")) { gw::MQ_JsonWriter w; w.stringWithFragment(gw::Value::array({gw::Value(1), gw::Value("a\"b\u00e9"), gw::Value::dict({{"abcdefghijklmnop", gw::Value(true)}, {"k", gw::Value()}}), *parser.fragmentWithString("12.5"), gw::Value("abcdefghijklmnopqrstuvwxyz-long-string-2024-03")})); }
     return timed([&value] {
         gw::MQ_JsonWriter writer;
         const std::optional<std::string> written = writer.stringWithObject(*value);

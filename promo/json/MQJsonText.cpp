@@ -32,12 +32,12 @@ thread_local MQJsonTextKeptEnd tMQJsonTextKeptEnd;
 
 }  // namespace
 
-[[gnu::hot]] MQJsonText::MQJsonText() : head_(room_), headSize_(kRoomBytes) {
+[[MQ_JSON_WRITE_HOT]] MQJsonText::MQJsonText() : head_(room_), headSize_(kRoomBytes) {
     at_ = head_;
     end_ = at_ + headSize_;
 }
 
-[[gnu::hot]] MQJsonText::~MQJsonText() {
+[[MQ_JSON_WRITE_HOT]] MQJsonText::~MQJsonText() {
     if (head_ != room_) std::free(head_);
     for (const Run& run : runs_) {
         if (run.kept)
@@ -47,7 +47,7 @@ thread_local MQJsonTextKeptEnd tMQJsonTextKeptEnd;
     }
 }
 
-[[gnu::hot]] void MQJsonText::nextBlock(size_t n) {
+[[MQ_JSON_WRITE_HOT]] void MQJsonText::nextBlock(size_t n) {
     if (runs_.empty()) {
         const auto used = static_cast<size_t>(at_ - head_);
         if (used + n <= kHeadMostBytes) {
@@ -83,7 +83,7 @@ thread_local MQJsonTextKeptEnd tMQJsonTextKeptEnd;
     end_ = at_ + runs_.back().size;
 }
 
-[[gnu::hot]] std::string MQJsonText::take() {
+[[MQ_JSON_WRITE_HOT]] std::string MQJsonText::take() {
     if (runs_.empty()) return std::string(head_, static_cast<size_t>(at_ - head_));
     runs_.back().used = static_cast<size_t>(at_ - runs_.back().start);
     size_t total = headUsed_;

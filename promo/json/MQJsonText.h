@@ -17,6 +17,11 @@
 #include <string_view>
 #include <vector>
 
+// The JSON write's hot functions: in a section of their own, which programs link after the read's hot
+// code (cmake/HotText.ld), so that a read touches the same few pages of code whether the program
+// writes or not, and a write's code lies in one run after them.
+#define MQ_JSON_WRITE_HOT gnu::hot, gnu::section(".text.hot.write")
+
 namespace gw {
 
 class MQJsonText {

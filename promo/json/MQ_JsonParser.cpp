@@ -75,11 +75,16 @@ struct Significand {
     int digits = 0;   // in value, from its first digit that is not 0
     int dropped = 0;  // significant digits beyond the 19 kept
 
+    // 10 to the `n` (0 to 8) from n's bits, without a table: a table in read-only data would cost a
+    // program's first read a page of its own.
+    [[gnu::always_inline]] static uint64_t powerOfTen(unsigned n) {
+        return ((n & 1) ? 10u : 1u) * ((n & 2) ? 100u : 1u) * (((n & 4) ? 10000u : 1u) * ((n & 8) ? uint64_t{100000000} : 1u));
+    }
+
     // Takes the digits from `p` on, the first of them not 0 unless `value` already has a digit; answers
     // how many were kept. The first few one at a time (most numbers are short), then up to eight at
     // once while they fit.
     [[gnu::always_inline]] int take(const char*& p, const char* end) {
-        static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
         const int before = digits;
         takeSingly(p, end, 3);
         if (p == end || !isDigit(*p)) return digits - before;
@@ -101,7 +106,7 @@ struct Significand {
                 }
                 break;
             }
-            value = value * kScale[n] + eight.digitsValue(n);
+            value = value * powerOfTen(n) + eight.digitsValue(n);
             digits += static_cast<int>(n);
             p += n;
             if (n < 8) return digits - before;
@@ -507,7 +512,7 @@ bool MQ_JsonParser::parseQuad(uint32_t& out) {
 // surrogates it starts with the next, written at `at` as UTF-8 in one step. False, the read position as it
 // was, for anything else (a lone surrogate, a digit missing, the input's end), which
 // parseUnicodeEscape then reads and reports.
-inline bool MQ_JsonParser::appendUnicodeEscape(char*& at) {
+[[gnu::hot]] bool MQ_JsonParser::appendUnicodeEscape(char*& at) {
     if (end_ - c_ < 5) return false;
     const uint32_t unit = hexQuad(c_ + 1);
     if (unit > 0xFFFF) return false;  // not four digits

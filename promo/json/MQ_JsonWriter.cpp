@@ -59,7 +59,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
 
 }  // namespace
 
-[[gnu::hot]] std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
+[[MQ_JSON_WRITE_HOT]] std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
     clearErrorTrace();
     depth_ = 0;
     MQJsonText out;
@@ -67,7 +67,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
     return out.take();
 }
 
-[[gnu::hot]] std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
+[[MQ_JSON_WRITE_HOT]] std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
     if (!value.isArray() && !value.isDictionary()) {
         clearErrorTrace();
         addErrorWithCode(MQJsonError::NotACollection, "Not valid type for JSON");
@@ -76,7 +76,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
     return stringWithFragment(value);
 }
 
-[[gnu::hot]] void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
+[[MQ_JSON_WRITE_HOT]] void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
     const size_t spaces = 2 * static_cast<size_t>(depth_);
     char* p = out.room(1 + spaces);
     *p = '\n';
@@ -89,7 +89,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
 // touch page by page, the first time a process writes). Each container's items are each followed by
 // a comma, and the last one is taken back at its end. A failure leaves the errors a writer recursing a
 // level at a time would: the innermost value's own, then one for each object around it.
-[[gnu::hot]] bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& root) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& root) {
     if (!root.isArray() && !root.isDictionary()) return appendScalar(out, root);
     struct Frame {
         const void* next;  // the next item: an array's Value, or a dictionary's entry
@@ -177,7 +177,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
     }
 }
 
-[[gnu::hot]] bool MQ_JsonWriter::appendScalar(MQJsonText& out, const Value& value) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendScalar(MQJsonText& out, const Value& value) {
     switch (value.kind()) {
         case Value::Kind::String: return appendString(out, value.stringView());
         case Value::Kind::Bool:
@@ -217,7 +217,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
     return false;
 }
 
-[[gnu::hot]] bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
     // Most strings (keys above all) are short plain ASCII: such a one is classed a word at a time (two
     // words that may overlap, read within the string) and put down whole.
     const size_t n = s.size();
@@ -243,7 +243,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
     return appendScannedString(out, s);
 }
 
-[[gnu::hot]] bool MQ_JsonWriter::appendScannedString(MQJsonText& out, std::string_view s) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendScannedString(MQJsonText& out, std::string_view s) {
     // Run by run: each scanned for the byte that ends it and checked as UTF-8 on the way, copied
     // whole, then that byte escaped.
     out.put('"');
