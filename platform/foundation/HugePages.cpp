@@ -26,16 +26,4 @@ void HugePages::unmap(void* memory, size_t bytes) noexcept {
     if (memory) ::munmap(memory, bytes);
 }
 
-void HugePages::advise(void* memory, size_t bytes) noexcept {
-#ifdef MADV_HUGEPAGE
-    const auto start = reinterpret_cast<uintptr_t>(memory);
-    const uintptr_t first = (start + kBytes - 1) & ~uintptr_t{kBytes - 1};
-    const uintptr_t last = (start + bytes) & ~uintptr_t{kBytes - 1};
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    static_cast<void>(memory);
-    static_cast<void>(bytes);
-#endif
-}
-
 }  // namespace gw

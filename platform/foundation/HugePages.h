@@ -18,10 +18,6 @@ public:
     static void* map(size_t bytes);
     // Hands back memory that map() gave, of the same size.
     static void unmap(void* memory, size_t bytes) noexcept;
-    // Asks that the whole runs of kBytes within [memory, memory + bytes), memory of the C heap's not
-    // touched yet, be backed by huge pages when they are first touched: for a large block the heap
-    // mapped on its own, which is then filled at a fault a run rather than a fault a page.
-    static void advise(void* memory, size_t bytes) noexcept;
 };
 
 }  // namespace gw

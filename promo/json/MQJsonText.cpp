@@ -90,7 +90,6 @@ thread_local MQJsonTextKeptEnd tMQJsonTextKeptEnd;
     for (const Run& run : runs_) total += run.used;
     std::string text;
     text.reserve(total);
-    HugePages::advise(text.data(), total);
     text.append(head_, headUsed_);
     for (const Run& run : runs_) text.append(run.start, run.used);
     return text;
