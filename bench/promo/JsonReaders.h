@@ -17,6 +17,14 @@ inline size_t readOurs(const std::string& text) {
     std::optional<Value> v = parser.objectWithString(text);
     return v ? v->size() : 0;
 }
+// With no bound on the memory a byte of text may cost: for the documents of deep nests, whose values
+// take some 16 bytes a byte (a container of one item a level), which a reply may not.
+inline size_t readOursUnbounded(const std::string& text) {
+    MQ_JsonParser parser;
+    parser.setMostBytesPerByte(0);
+    std::optional<Value> v = parser.objectWithString(text);
+    return v ? v->size() : 0;
+}
 
 template <unsigned Flags>
 size_t readRapidIn(const std::string& text) {

@@ -350,10 +350,54 @@ std::string nestedArrays(size_t targetBytes, int depth) {
     return arrayOfCopies(nest, targetBytes);
 }
 
+// Arrays of sixteen numbers of `digits` significant digits each, a fifth of them negative, the point
+// anywhere among the digits or after them ("-123456789012345.67890").
+std::string longNumbers(size_t targetBytes, int digits) {
+    std::mt19937_64 rng(41 + static_cast<unsigned>(digits));
+    std::string s = "{\"values\":[";
+    for (int i = 0; s.size() + 17 * static_cast<size_t>(digits + 3) < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "[";
+        for (int k = 0; k < 16; ++k) {
+            if (k) s += ",";
+            if (k % 5 == 4) s += "-";
+            std::string number(1, static_cast<char>('1' + rng() % 9));
+            for (int d = 1; d < digits; ++d) number += static_cast<char>('0' + rng() % 10);
+            const size_t point = rng() % static_cast<size_t>(digits + 1);
+            if (point > 0 && point < number.size()) number.insert(point, ".");
+            s += number;
+        }
+        s += "]";
+    }
+    s += "]}";
+    return s;
+}
+
+// Arrays of eight fractions of 30 to 80 digits ("0.000321..."), now and then with a few zeros first.
+std::string longFractions(size_t targetBytes) {
+    std::mt19937_64 rng(43);
+    std::string s = "{\"fractions\":[";
+    for (int i = 0; s.size() + 1000 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "[";
+        for (int k = 0; k < 8; ++k) {
+            if (k) s += ",";
+            s += "0.";
+            s.append(rng() % 4 == 0 ? rng() % 4 : 0, '0');
+            const int digits = 30 + static_cast<int>(rng() % 51);
+            s += static_cast<char>('1' + rng() % 9);
+            for (int d = 1; d < digits; ++d) s += static_cast<char>('0' + rng() % 10);
+        }
+        s += "]";
+    }
+    s += "]}";
+    return s;
+}
+
 enum class Shape {
     Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder, Records64,
     SurrogatePairs, Integers, EscapeDense, Deep512, TimestampKeys, Doubles, NestedArrays25, NestedArrays100,
-    NestedArrays500
+    NestedArrays500, LongNumbers20, LongNumbers40, LongNumbers100, LongFractions
 };
 
 const std::string& text(Shape shape, size_t bytes) {
@@ -381,6 +425,10 @@ const std::string& text(Shape shape, size_t bytes) {
             case Shape::NestedArrays25: t = nestedArrays(bytes, 25); break;
             case Shape::NestedArrays100: t = nestedArrays(bytes, 100); break;
             case Shape::NestedArrays500: t = nestedArrays(bytes, 500); break;
+            case Shape::LongNumbers20: t = longNumbers(bytes, 20); break;
+            case Shape::LongNumbers40: t = longNumbers(bytes, 40); break;
+            case Shape::LongNumbers100: t = longNumbers(bytes, 100); break;
+            case Shape::LongFractions: t = longFractions(bytes); break;
         }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
@@ -403,7 +451,9 @@ const Value& parsedOurs(const std::string& text) {
     static LastParsed<Value> last;
     if (last.text != &text) {
         last.document = Value();
-        last.document = *MQ_JsonParser().objectWithString(text);
+        MQ_JsonParser parser;
+        parser.setMostBytesPerByte(0);  // the deep nests' values take more than a reply's may
+        last.document = *parser.objectWithString(text);
         last.text = &text;
     }
     return last.document;
@@ -511,6 +561,13 @@ void BM_JsonRead(benchmark::State& s) {
     if (readOurs(text(S, Bytes)) == 0) return s.SkipWithError("the text was not read");
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
 }
+// The documents of deep nests, read with the bound on memory a byte lifted (their values take some
+// 16 bytes a byte, and a reply's may take 8: refused with the bound).
+template <Shape S, size_t Bytes>
+void BM_JsonReadNests(benchmark::State& s) {
+    if (readOursUnbounded(text(S, Bytes)) == 0) return s.SkipWithError("the text was not read");
+    compare<readOursUnbounded, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
+}
 template <Shape S, size_t Bytes>
 void BM_JsonWrite(benchmark::State& s) {
     compare<writeOurs, writeNlohmann, writeRapid, writeRapidSame>(s, text(S, Bytes));
@@ -518,16 +575,19 @@ void BM_JsonWrite(benchmark::State& s) {
 // The timestamp keys read after a document nested 512 deep was read and let go on the thread: what a
 // million one-member containers leave behind must not slow the reads that follow.
 void BM_JsonRead_TimestampKeysAfterDeep(benchmark::State& s) {
-    benchmark::DoNotOptimize(readOurs(text(Shape::Deep512, k1M)));
+    benchmark::DoNotOptimize(readOursUnbounded(text(Shape::Deep512, k1M)));
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(Shape::TimestampKeys, k20000Keys));
 }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
 
 // One read in a process of its own: the thread's CPU time and the minor page faults the read took;
-// seconds 0 when the process failed.
+// seconds 0 when the process failed. A program started by exec also tells by how many bytes the read
+// grew it at its most, and whether the document was read.
 struct FirstRead {
     double seconds = 0;
     long faults = 0;
+    long long grown = 0;
+    bool read = false;
 };
 
 long threadMinorFaults() {
@@ -562,19 +622,22 @@ FirstRead firstReadForked(size_t (*reader)(const std::string&), const std::strin
     return read;
 }
 
-// The one-read program (json_read_once), built beside this one.
-std::string readOnceProgram() {
+// A program built beside this one (json_read_once, json_write_once).
+std::string besideThisProgram(const char* name) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
     std::string path(self, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1) + "json_read_once";
+    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 // One read of `text` as the first of a program started by exec for it (json_read_once `reader`), the
-// text handed over on its standard input.
-FirstRead firstReadExec(const char* reader, const std::string& text) {
-    static const std::string program = readOnceProgram();
+// text handed over on its standard input; `refusedToo` takes a document that was refused (seconds
+// and growth as measured, `read` false). With `program` json_write_once, the first write of the
+// document read (no growth told).
+FirstRead firstReadExec(const char* reader, const std::string& text, bool refusedToo = false,
+                        const char* programName = "json_read_once") {
+    const std::string program = besideThisProgram(programName);
     int in[2], out[2];
     if (pipe(in) != 0) return {};
     if (pipe(out) != 0) {
@@ -608,7 +671,11 @@ FirstRead firstReadExec(const char* reader, const std::string& text) {
     int status = 1;
     if (started) waitpid(child, &status, 0);
     FirstRead read;
-    if (!sent || status != 0 || std::sscanf(reply.c_str(), "%lf %ld", &read.seconds, &read.faults) != 2) return {};
+    long processFaults = 0;
+    if (!sent || std::sscanf(reply.c_str(), "%lf %ld %ld %lld", &read.seconds, &read.faults, &processFaults, &read.grown) < 2)
+        return {};
+    read.read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!read.read && !(refusedToo && WIFEXITED(status) && WEXITSTATUS(status) == 1)) return {};
     return read;
 }
 
@@ -649,6 +716,109 @@ void BM_JsonReadFirstExec(benchmark::State& state) {
 }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
+// The first document a process writes, as the first reads are timed: in a child forked after the
+// document was read (the child's write is the process's first when the benchmark runs alone), or in
+// json_write_once started by exec for each write.
+template <Shape S, size_t Bytes>
+void BM_JsonWriteFirst(benchmark::State& state) {
+    static constexpr size_t (*kWriters[])(const std::string&) = {writeOurs, writeRapid, writeRapidSame};
+    const std::string& t = text(S, Bytes);
+    benchmark::DoNotOptimize(parsedOurs(t));
+    benchmark::DoNotOptimize(parsedRapid(t));
+    firstReads(state, [&](int which) { return firstReadForked(kWriters[which], t); });
+}
+template <Shape S, size_t Bytes>
+void BM_JsonWriteFirstExec(benchmark::State& state) {
+    static constexpr const char* kWriters[] = {"ours", "rapidjson", "rapidjson_same"};
+    const std::string& t = text(S, Bytes);
+    firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once"); });
+}
+
+// Our cost a byte written at 4 and 16 times a document's size over the cost at its size, and
+// RapidJSON's likewise (`ours_per_byte_4x`, `ours_per_byte_16x`, `rapidjson_per_byte_4x`,
+// `rapidjson_per_byte_16x`): the median of five rounds, each writing the three sizes with both.
+template <Shape S, size_t Bytes>
+void BM_JsonWriteScaling(benchmark::State& state) {
+    const std::string* texts[] = {&text(S, Bytes), &text(S, 4 * Bytes), &text(S, 16 * Bytes)};
+    for (auto _ : state) benchmark::DoNotOptimize(writeOurs(*texts[0]));
+    std::vector<double> ours4, ours16, theirs4, theirs16;
+    double written16 = 0;
+    for (int round = 0; round < 5; ++round) {
+        double ours[3], theirs[3];
+        for (int i = 0; i < 3; ++i) {
+            // Each write's seconds a byte of what it wrote. Only a library's last document stays
+            // parsed: each size is parsed again, before the clock starts, when its turn comes.
+            const std::string& t = *texts[i];
+            benchmark::DoNotOptimize(parsedOurs(t));
+            benchmark::DoNotOptimize(parsedRapid(t));
+            settleHeap();
+            double start = threadSeconds();
+            const size_t mine = writeOurs(t);
+            ours[i] = (threadSeconds() - start) / static_cast<double>(mine);
+            settleHeap();
+            start = threadSeconds();
+            const size_t fast = writeRapid(t);
+            theirs[i] = (threadSeconds() - start) / static_cast<double>(fast);
+            if (i == 2) written16 = static_cast<double>(mine);
+        }
+        ours4.push_back(ours[1] / ours[0]);
+        ours16.push_back(ours[2] / ours[0]);
+        theirs4.push_back(theirs[1] / theirs[0]);
+        theirs16.push_back(theirs[2] / theirs[0]);
+    }
+    state.counters["ours_per_byte_4x"] = median(ours4);
+    state.counters["ours_per_byte_16x"] = median(ours16);
+    state.counters["rapidjson_per_byte_4x"] = median(theirs4);
+    state.counters["rapidjson_per_byte_16x"] = median(theirs16);
+    state.counters["written_16x_MB"] = written16 / 1e6;
+}
+
+// Documents shaped to cost a reader the most memory a byte of text: empty arrays ("[[],[],...]"),
+// empty objects under one key ("{"":{},"":{},...}"), arrays of one zero ("[[0],[0],...]"), nests of
+// arrays 500 deep around a zero, and zeros ("[0,0,...]"), each of `bytes`.
+enum class Hostile { EmptyArrays, EmptyObjects, OneZeroArrays, Nests500, Zeros };
+std::string hostile(Hostile shape, size_t bytes) {
+    std::string item;
+    switch (shape) {
+        case Hostile::EmptyArrays: item = "[]"; break;
+        case Hostile::EmptyObjects: item = "\"\":{}"; break;
+        case Hostile::OneZeroArrays: item = "[0]"; break;
+        case Hostile::Nests500: item = std::string(500, '[') + "0" + std::string(500, ']'); break;
+        case Hostile::Zeros: item = "0"; break;
+    }
+    const bool object = shape == Hostile::EmptyObjects;
+    std::string s(1, object ? '{' : '[');
+    s.reserve(bytes);
+    while (s.size() + item.size() + 2 <= bytes) {
+        if (s.size() > 1) s += ',';
+        s += item;
+    }
+    s += object ? '}' : ']';
+    return s;
+}
+
+// By how many bytes reading a hostile document of 32 MiB grows a program started for it (json_read_once),
+// for each byte of the document: `ours_grown_per_byte` and `rapidjson_grown_per_byte` (RapidJSON in its
+// default mode), the median of three processes each; `ours_read` is 0 when ours refused the document.
+template <Hostile H>
+void BM_JsonReadGrowth(benchmark::State& state) {
+    const std::string t = hostile(H, 32 * k1M);
+    std::vector<double> ours, theirs;
+    bool read = true;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            const FirstRead mine = firstReadExec("ours", t, true), fast = firstReadExec("rapidjson", t, true);
+            if (mine.seconds <= 0 || fast.seconds <= 0) return state.SkipWithError("a child process failed");
+            ours.push_back(static_cast<double>(mine.grown) / static_cast<double>(t.size()));
+            theirs.push_back(static_cast<double>(fast.grown) / static_cast<double>(t.size()));
+            read = read && mine.read;
+        }
+    }
+    state.counters["ours_grown_per_byte"] = median(ours);
+    state.counters["rapidjson_grown_per_byte"] = median(theirs);
+    state.counters["ours_read"] = read;
+}
+
 BENCHMARK(BM_JsonRead<Shape::Reply, k1K>)->Name("BM_JsonRead_1K");
 BENCHMARK(BM_JsonRead<Shape::Reply, k2K>)->Name("BM_JsonRead_2K");
 BENCHMARK(BM_JsonRead<Shape::Reply, k4K>)->Name("BM_JsonRead_4K");
@@ -659,9 +829,9 @@ BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k1K>)->Name("BM_JsonReadFirstExec_1
 BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k5K>)->Name("BM_JsonReadFirstExec_5K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::Doubles, kMillion>)->Name("BM_JsonReadFirst_Doubles_1000000")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::Doubles, kMillion>)->Name("BM_JsonRead_Doubles_1000000")->Iterations(1);
-BENCHMARK(BM_JsonRead<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");
-BENCHMARK(BM_JsonRead<Shape::NestedArrays100, k1M>)->Name("BM_JsonRead_NestedArrays100_1M");
-BENCHMARK(BM_JsonRead<Shape::NestedArrays500, k1M>)->Name("BM_JsonRead_NestedArrays500_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays100, k1M>)->Name("BM_JsonRead_NestedArrays100_1M");
+BENCHMARK(BM_JsonReadNests<Shape::NestedArrays500, k1M>)->Name("BM_JsonRead_NestedArrays500_1M");
 BENCHMARK(BM_JsonRead<Shape::Reply, k1M>)->Name("BM_JsonRead_1M");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k4K>)->Name("BM_JsonRead_Numbers_4K");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k1M>)->Name("BM_JsonRead_Numbers_1M");
@@ -672,7 +842,7 @@ BENCHMARK(BM_JsonRead<Shape::NonAscii, k1M>)->Name("BM_JsonRead_NonAscii_1M");
 BENCHMARK(BM_JsonRead<Shape::Exponents, k4K>)->Name("BM_JsonRead_Exponents_4K");
 BENCHMARK(BM_JsonRead<Shape::Exponents, k1M>)->Name("BM_JsonRead_Exponents_1M");
 BENCHMARK(BM_JsonRead<Shape::Deep, k800>)->Name("BM_JsonRead_Deep_800");
-BENCHMARK(BM_JsonRead<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
+BENCHMARK(BM_JsonReadNests<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
 BENCHMARK(BM_JsonRead<Shape::LongKeys, k20000Keys>)->Name("BM_JsonRead_LongKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonRead_ShortKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::LongKeysInOrder, k20000Keys>)->Name("BM_JsonRead_LongKeysInOrder_20000");
@@ -684,7 +854,7 @@ BENCHMARK(BM_JsonRead<Shape::Integers, k4K>)->Name("BM_JsonRead_Integers_4K");
 BENCHMARK(BM_JsonRead<Shape::Integers, k1M>)->Name("BM_JsonRead_Integers_1M");
 BENCHMARK(BM_JsonRead<Shape::EscapeDense, k4K>)->Name("BM_JsonRead_EscapeDense_4K");
 BENCHMARK(BM_JsonRead<Shape::EscapeDense, k1M>)->Name("BM_JsonRead_EscapeDense_1M");
-BENCHMARK(BM_JsonRead<Shape::Deep512, k1M>)->Name("BM_JsonRead_Deep512_1M");
+BENCHMARK(BM_JsonReadNests<Shape::Deep512, k1M>)->Name("BM_JsonRead_Deep512_1M");
 BENCHMARK(BM_JsonRead<Shape::TimestampKeys, k20000Keys>)->Name("BM_JsonRead_TimestampKeys_20000");
 BENCHMARK(BM_JsonRead_TimestampKeysAfterDeep)->Name("BM_JsonRead_TimestampKeys_20000_AfterDeep512");
 BENCHMARK(BM_JsonRead<Shape::Reply, k64M>)->Name("BM_JsonRead_64M")->Iterations(1);
@@ -731,6 +901,44 @@ BENCHMARK(BM_JsonWrite<Shape::Integers, k20M>)->Name("BM_JsonWrite_Integers_20M"
 BENCHMARK(BM_JsonWrite<Shape::Integers, k64M>)->Name("BM_JsonWrite_Integers_64M")->Iterations(1);
 BENCHMARK(BM_JsonWrite<Shape::EscapeDense, k64M>)->Name("BM_JsonWrite_EscapeDense_64M")->Iterations(1);
 BENCHMARK(BM_NlohmannWrite_1M);
+BENCHMARK(BM_JsonWriteFirst<Shape::Reply, k1K>)->Name("BM_JsonWriteFirst_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirst<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFirst_EscapeDense_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirst<Shape::Records64, k4K>)->Name("BM_JsonWriteFirst_Records64_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirst<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirst_NestedArrays500_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirst<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirst_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::Reply, k1K>)->Name("BM_JsonWriteFirstExec_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFirstExec_EscapeDense_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::Records64, k4K>)->Name("BM_JsonWriteFirstExec_Records64_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirstExec_NestedArrays500_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirstExec_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirst<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirst_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirstExec_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::LongNumbers20, k4K>)->Name("BM_JsonRead_LongNumbers20_4K");
+BENCHMARK(BM_JsonRead<Shape::LongNumbers20, k1M>)->Name("BM_JsonRead_LongNumbers20_1M");
+BENCHMARK(BM_JsonRead<Shape::LongNumbers40, k4K>)->Name("BM_JsonRead_LongNumbers40_4K");
+BENCHMARK(BM_JsonRead<Shape::LongNumbers40, k1M>)->Name("BM_JsonRead_LongNumbers40_1M");
+BENCHMARK(BM_JsonRead<Shape::LongNumbers100, k4K>)->Name("BM_JsonRead_LongNumbers100_4K");
+BENCHMARK(BM_JsonRead<Shape::LongNumbers100, k1M>)->Name("BM_JsonRead_LongNumbers100_1M");
+BENCHMARK(BM_JsonRead<Shape::LongFractions, k4K>)->Name("BM_JsonRead_LongFractions_4K");
+BENCHMARK(BM_JsonRead<Shape::LongFractions, k1M>)->Name("BM_JsonRead_LongFractions_1M");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers20, k4K>)->Name("BM_JsonWrite_LongNumbers20_4K");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers20, k1M>)->Name("BM_JsonWrite_LongNumbers20_1M");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers40, k4K>)->Name("BM_JsonWrite_LongNumbers40_4K");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers40, k1M>)->Name("BM_JsonWrite_LongNumbers40_1M");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers100, k4K>)->Name("BM_JsonWrite_LongNumbers100_4K");
+BENCHMARK(BM_JsonWrite<Shape::LongNumbers100, k1M>)->Name("BM_JsonWrite_LongNumbers100_1M");
+BENCHMARK(BM_JsonWrite<Shape::LongFractions, k4K>)->Name("BM_JsonWrite_LongFractions_4K");
+BENCHMARK(BM_JsonWrite<Shape::LongFractions, k1M>)->Name("BM_JsonWrite_LongFractions_1M");
+BENCHMARK(BM_JsonWrite<Shape::Exponents, 4 * k1M>)->Name("BM_JsonWrite_Exponents_4M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::Exponents, 16 * k1M>)->Name("BM_JsonWrite_Exponents_16M")->Iterations(1);
+BENCHMARK(BM_JsonWriteScaling<Shape::Exponents, 2 * k1M>)->Name("BM_JsonWriteScaling_Exponents_2M")->Iterations(1);
+BENCHMARK(BM_JsonWriteScaling<Shape::Reply, k1M>)->Name("BM_JsonWriteScaling_Reply_1M")->Iterations(1);
+BENCHMARK(BM_JsonWriteScaling<Shape::Numbers, k1M>)->Name("BM_JsonWriteScaling_Numbers_1M")->Iterations(1);
+BENCHMARK(BM_JsonReadGrowth<Hostile::EmptyArrays>)->Name("BM_JsonReadGrowth_EmptyArrays_32M")->Iterations(1);
+BENCHMARK(BM_JsonReadGrowth<Hostile::EmptyObjects>)->Name("BM_JsonReadGrowth_EmptyObjects_32M")->Iterations(1);
+BENCHMARK(BM_JsonReadGrowth<Hostile::OneZeroArrays>)->Name("BM_JsonReadGrowth_OneZeroArrays_32M")->Iterations(1);
+BENCHMARK(BM_JsonReadGrowth<Hostile::Nests500>)->Name("BM_JsonReadGrowth_Nests500_32M")->Iterations(1);
+BENCHMARK(BM_JsonReadGrowth<Hostile::Zeros>)->Name("BM_JsonReadGrowth_Zeros_32M")->Iterations(1);
 
 // The bundle page as the client renders it on every start.
 void BM_Template_BundlePage(benchmark::State& state) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/foundation/HugePages.h"
@@ -265,11 +268,39 @@ thread_local LocalEnd tLocalEnd;
 }  // namespace
 #endif
 
+namespace {
+
+// A large block (every block where the pool is off): from the C heap, which maps the largest on their
+// own, so that reallocate() moves their pages rather than their bytes.
+void* allocateLarge(size_t size) {
+    void* const block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+void* BlockPool::reallocate(void* block, size_t size, size_t newSize) {
+#ifndef GW_BLOCK_POOL_OFF
+    if (size - 1 < kLargestBlock || newSize - 1 < kLargestBlock) {
+        void* const moved = allocate(newSize);
+        if (block) std::memcpy(moved, block, std::min(size, newSize));
+        deallocate(block, size);
+        return moved;
+    }
+#else
+    static_cast<void>(size);
+#endif
+    void* const moved = std::realloc(block, newSize ? newSize : 1);
+    if (!moved) throw std::bad_alloc();
+    return moved;
+}
+
 [[gnu::hot]] void* BlockPool::allocateElsewhere(size_t size) {
 #ifdef GW_BLOCK_POOL_OFF
-    return ::operator new(size);
+    return allocateLarge(size);
 #else
-    if (size == 0 || size > kLargestBlock) return ::operator new(size);
+    if (size == 0 || size > kLargestBlock) return allocateLarge(size);
     // The current slab of this size has no free block left.
     Local& local = detail::tBlockPoolLocal;
     const size_t c = classOf(size);
@@ -286,11 +317,11 @@ thread_local LocalEnd tLocalEnd;
 [[gnu::hot]] void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
 #ifdef GW_BLOCK_POOL_OFF
     static_cast<void>(size);
-    ::operator delete(block);
+    std::free(block);
 #else
     if (!block) return;
     if (size == 0 || size > kLargestBlock) {
-        ::operator delete(block);
+        std::free(block);
         return;
     }
     Local& local = detail::tBlockPoolLocal;

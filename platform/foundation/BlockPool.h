@@ -22,6 +22,10 @@
 // clears whole; the rest are cut from regions of 2 MiB that the kernel is asked to back with huge
 // pages, so a large tree spans a few address translations. In builds with the address sanitizer every block
 // comes from the C heap, so that it keeps watching this memory.
+//
+// A block that grows (reallocate) keeps its place where it can: a large one is grown by the C heap,
+// which moves the pages of the largest (mapped on their own) rather than copying them, so that a
+// block of hundreds of megabytes grows without a second copy of itself alive meanwhile.
 
 #include <cstddef>
 #include <cstdint>
@@ -146,6 +150,10 @@ public:
 #endif
         deallocateElsewhere(block, size);
     }
+
+    // `block` (of `size` bytes, or null) as a block of `newSize` bytes with the same first bytes, moved
+    // where it must be; throws std::bad_alloc when memory runs out (`block` is then left as it was).
+    static void* reallocate(void* block, size_t size, size_t newSize);
 
 private:
     static void* allocateElsewhere(size_t size);

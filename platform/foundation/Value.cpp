@@ -312,6 +312,30 @@ struct StringBlock : Shared {
     }
 };
 
+// Copies `n` bytes, a few of a number's digits most often: up to 32 in two moves that may overlap,
+// read and written within the `n` bytes, rather than a call.
+[[gnu::always_inline]] inline void copyDigits(char* to, const char* from, size_t n) noexcept {
+    auto two = [&](auto word) {
+        std::memcpy(&word, from, sizeof word);
+        decltype(word) last;
+        std::memcpy(&last, from + n - sizeof word, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        std::memcpy(to + n - sizeof last, &last, sizeof last);
+    };
+    using Sixteen = uint64_t __attribute__((vector_size(16)));
+    if (n >= 16 && n <= 32) {
+        two(Sixteen{});
+    } else if (n >= 8 && n < 16) {
+        two(uint64_t{});
+    } else if (n >= 4 && n < 8) {
+        two(uint32_t{});
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // A decimal whose significand does not fit 64 bits: its exponent, sign and digits (no leading or
 // trailing zeros) in the block itself.
 struct DecimalBlock : Shared {
@@ -322,14 +346,17 @@ struct DecimalBlock : Shared {
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view digits() const noexcept { return {chars(), size}; }
 
-    static DecimalBlock* make(std::string_view digits, int32_t exponent, bool negative) {
-        if (digits.size() > UINT32_MAX) throw std::length_error("decimal too long");
-        void* memory = BlockPool::allocate(sizeof(DecimalBlock) + digits.size());
+    // The digits of `head` then those of `tail`.
+    static DecimalBlock* make(std::string_view head, std::string_view tail, int32_t exponent, bool negative) {
+        const size_t size = head.size() + tail.size();
+        if (size > UINT32_MAX) throw std::length_error("decimal too long");
+        void* memory = BlockPool::allocate(sizeof(DecimalBlock) + size);
         auto* block = new (memory) DecimalBlock;
         block->exponent = exponent;
-        block->size = static_cast<uint32_t>(digits.size());
+        block->size = static_cast<uint32_t>(size);
         block->negative = negative;
-        std::memcpy(block->chars(), digits.data(), digits.size());
+        copyDigits(block->chars(), head.data(), head.size());
+        copyDigits(block->chars() + head.size(), tail.data(), tail.size());
         return block;
     }
     static void destroy(DecimalBlock* block) noexcept {
@@ -339,8 +366,12 @@ struct DecimalBlock : Shared {
     }
 };
 
-// The decimal digits of every uint64_t fit in 20 characters.
+static_assert(sizeof(StringBlock) == 16 && sizeof(DecimalBlock) == 16, "heldBytes() counts a head of 16 bytes");
+
+// The decimal digits of every uint64_t fit in 20 characters, and of every inline significand (of up
+// to 80 bits) in 25.
 constexpr size_t kMostUint64Digits = 20;
+constexpr size_t kMostInlineSignificandDigits = 25;
 
 // A decimal's digits, the power of ten of its last digit, and its sign.
 struct DecimalParts {
@@ -351,9 +382,21 @@ struct DecimalParts {
 DecimalParts decimalPartsOf(const DecimalBlock* block) noexcept {
     return {block->digits(), block->exponent, block->negative};
 }
+char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept;
+
+// The digits of a significand of up to 128 bits at `out` (room for 39), answering their end: past 64
+// bits, the digits above the lowest 19, then those 19.
+char* writeWideDigits(char* out, Value::WideSignificand significand) noexcept {
+    if (significand >> 64 == 0) return std::to_chars(out, out + kMostUint64Digits, static_cast<uint64_t>(significand)).ptr;
+    constexpr uint64_t kTenToThe19 = 10000000000000000000ull;
+    char* const end = writeWideDigits(out, significand / kTenToThe19);
+    return writeDigitsInPlace(end, static_cast<uint64_t>(significand % kTenToThe19), 19);
+}
+
 // An inline significand's digits are written into `buffer`.
-DecimalParts decimalPartsOf(char (&buffer)[kMostUint64Digits], uint64_t significand, int32_t exponent, bool negative) noexcept {
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, significand).ptr;
+DecimalParts decimalPartsOf(char (&buffer)[kMostInlineSignificandDigits], Value::WideSignificand significand, int32_t exponent,
+                            bool negative) noexcept {
+    const char* end = writeWideDigits(buffer, significand);
     return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
 }
 
@@ -377,7 +420,7 @@ constexpr auto kUint64PowersOfTen = [] {
 }();
 
 // How many decimal digits `v` has (one for zero).
-unsigned decimalDigitCount(uint64_t v) noexcept {
+[[gnu::hot]] unsigned decimalDigitCount(uint64_t v) noexcept {
     // 1233 / 4096 is just above log10(2): the bit width gives the count or one less than it. Zero
     // counts as one, which has the same count.
     v |= 1;
@@ -387,7 +430,7 @@ unsigned decimalDigitCount(uint64_t v) noexcept {
 
 // The last `count` decimal digits of `v`, with leading zeros where it has fewer, written at `out`
 // two at a time from the right; answers their end.
-char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
+[[gnu::hot]] char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
     char* const end = out + count;
     char* p = end;
     for (; count >= 2; count -= 2) {
@@ -401,7 +444,7 @@ char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
 
 // An inline significand × 10^exponent written without an exponent, its digits put straight into
 // place: the whole part, the point and the fraction, each at its position.
-char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, bool negative) noexcept {
+[[gnu::hot]] char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
     const unsigned n = decimalDigitCount(significand);
     if (exponent >= 0) {
@@ -432,7 +475,7 @@ char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, b
 }
 
 // Digits × 10^exponent written without an exponent, `digits` having no leading zero.
-char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
+[[gnu::hot]] char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
     const int64_t n = static_cast<int64_t>(digits.size());
     if (exponent >= 0) {
@@ -495,14 +538,26 @@ Value::Value(const char* s) {
 Value::Value(Bytes data) {
     setShared(box(std::move(data)), Tag::Data);
 }
+// An empty container holds no block: a document of empty arrays costs their slots alone.
 Value::Value(Array a) {
-    setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
+    if (a.empty())
+        setTag(Tag::EmptyArray);
+    else
+        setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
+    if (d.empty())
+        setTag(Tag::EmptyDictionary);
+    else
+        setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
 }
 
 [[gnu::hot]] Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
+    if (first == last) {
+        Value v;
+        v.setTag(Tag::EmptyDictionary);
+        return v;
+    }
     DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
     Value v;
     v.setShared(block, Tag::Dictionary);
@@ -511,6 +566,11 @@ Value::Value(Dictionary d) {
 }
 
 [[gnu::hot]] Value Value::arrayFromElements(Value* first, Value* last) {
+    if (first == last) {
+        Value v;
+        v.setTag(Tag::EmptyArray);
+        return v;
+    }
     ArrayBlock* block = ArrayBlock::make(static_cast<size_t>(last - first));
     block->items.relocateIn(first, last);
     Value v;
@@ -518,25 +578,56 @@ Value::Value(Dictionary d) {
     return v;
 }
 
+Value Value::arrayTakingElements(Value* elements, size_t count, size_t capacity) {
+    if (capacity > ValueRoom<Value>::kLargest) throw std::length_error("container too large");
+    ArrayBlock* block = ArrayBlock::make(0);
+    block->items.room_.adoptOwn(elements, static_cast<uint32_t>(capacity), static_cast<uint32_t>(count));
+    Value v;
+    v.setShared(block, Tag::Array);
+    return v;
+}
+
 Value Value::decimal(std::string_view digits, int32_t exponent, bool negative) {
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) return decimal(uint64_t{0}, 0);
-    digits.remove_prefix(first);
-    size_t trailing = 0;
-    while (digits[digits.size() - 1 - trailing] == '0' && exponent < INT32_MAX) {
-        ++trailing;
-        ++exponent;
+    return decimal(digits, std::string_view(), exponent, negative);
+}
+
+[[gnu::hot]] Value Value::decimal(std::string_view head, std::string_view tail, int32_t exponent, bool negative) {
+    // Leading zeros go, and trailing ones move into the exponent: each number has one form.
+    const size_t first = head.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        head = {};
+        const size_t firstOfTail = tail.find_first_not_of('0');
+        if (firstOfTail == std::string_view::npos) return decimal(uint64_t{0}, 0);
+        tail.remove_prefix(firstOfTail);
+    } else {
+        head.remove_prefix(first);
     }
-    digits.remove_suffix(trailing);
-    // A significand that fits 64 bits is held inline, as every decimal of its value is.
-    uint64_t significand = 0;
-    if (digits.size() <= kMostUint64Digits) {
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), significand);
-        if (ec == std::errc() && end == digits.data() + digits.size()) return decimal(significand, exponent, negative);
+    auto dropTrailingZeros = [&exponent](std::string_view& run) {
+        while (!run.empty() && run.back() == '0' && exponent < INT32_MAX) {
+            run.remove_suffix(1);
+            ++exponent;
+        }
+    };
+    dropTrailingZeros(tail);
+    if (tail.empty()) dropTrailingZeros(head);
+    // A significand that fits 80 bits is held inline, as every decimal of its value is: any of 24
+    // digits, and one of 25 up to 1208925819614629174706175.
+    const size_t size = head.size() + tail.size();
+    if (size < kMostInlineSignificandDigits || (size == kMostInlineSignificandDigits && (head.empty() ? tail : head)[0] == '1')) {
+        WideSignificand significand = 0;
+        for (const char digit : head) significand = significand * 10 + static_cast<unsigned>(digit - '0');
+        for (const char digit : tail) significand = significand * 10 + static_cast<unsigned>(digit - '0');
+        if (significand <= kMostInlineSignificand) return decimalWide(significand, exponent, negative);
     }
     Value v;
-    v.setShared(DecimalBlock::make(digits, exponent, negative), Tag::LongDecimal);
+    v.setShared(DecimalBlock::make(head, tail, exponent, negative), Tag::LongDecimal);
     return v;
+}
+
+Value Value::decimalOfWideText(WideSignificand significand, int32_t exponent, bool negative) {
+    char digits[40];
+    const char* const end = writeWideDigits(digits, significand);
+    return decimal(std::string_view(digits, static_cast<size_t>(end - digits)), exponent, negative);
 }
 
 Value Value::decimal(double d) {
@@ -553,7 +644,7 @@ Value Value::decimal(double d) {
     return decimal(std::string_view(digits, n), leading - static_cast<int32_t>(n) + 1, std::signbit(d));
 }
 
-size_t Value::decimalLengthBound() const noexcept {
+[[gnu::hot]] size_t Value::decimalLengthBound() const noexcept {
     // The digits, a sign, a point and a leading zero, and the zeros the exponent adds on either side.
     if (tag() == Tag::LongDecimal) {
         const auto* block = static_cast<const DecimalBlock*>(shared());
@@ -561,11 +652,16 @@ size_t Value::decimalLengthBound() const noexcept {
     }
     if (tag() != Tag::Decimal) return 0;
     // Eight more than the text for the word that writes a few trailing zeros at once.
-    return kMostUint64Digits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
+    return kMostInlineSignificandDigits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
 }
 
-char* Value::writeDecimal(char* out) const noexcept {
-    if (tag() == Tag::Decimal) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
+[[gnu::hot]] char* Value::writeDecimal(char* out) const noexcept {
+    if (tag() == Tag::Decimal) {
+        if (word<uint16_t>(13) == 0) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
+        char buffer[kMostInlineSignificandDigits];
+        const auto [digits, exponent, negative] = decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
+        return writePositional(out, digits, exponent, negative);
+    }
     if (tag() != Tag::LongDecimal) return out;
     const auto [digits, exponent, negative] = decimalPartsOf(static_cast<const DecimalBlock*>(shared()));
     return writePositional(out, digits, exponent, negative);
@@ -796,12 +892,12 @@ const char* Value::kindName(Kind k) {
     return "?";
 }
 
-bool Value::asBool(bool fallback) const noexcept {
+[[gnu::hot]] bool Value::asBool(bool fallback) const noexcept {
     switch (tag()) {
         case Tag::Bool: return word<bool>();
         case Tag::Integer: return word<int64_t>() != 0;
         case Tag::Double: return word<double>() != 0.0;
-        case Tag::Decimal: return word<uint64_t>() != 0;
+        case Tag::Decimal: return decimalSignificand() != 0;
         case Tag::LongDecimal: return true;  // its digits are not all zero
         default: return fallback;
     }
@@ -826,10 +922,10 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
 
 int64_t Value::decimalToInt() const noexcept {
     // The whole part's digits, truncated toward zero, clamped to the range.
-    char buffer[kMostUint64Digits];
+    char buffer[kMostInlineSignificandDigits];
     const auto [digits, exponent, negative] =
         tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
-                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+                                  : decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
     const int64_t whole = static_cast<int64_t>(digits.size()) + exponent;
     const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
     uint64_t magnitude = 0;
@@ -860,7 +956,7 @@ double Value::asDouble(double fallback) const noexcept {
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
             const uint64_t significand = word<uint64_t>();
             const int32_t exponent = decimalExponent();
-            if (significand <= uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
+            if (word<uint16_t>(13) == 0 && significand <= uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
                 const double d = static_cast<double>(significand);
                 const double magnitude = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
                 return decimalNegative() ? -magnitude : magnitude;
@@ -875,10 +971,10 @@ double Value::asDouble(double fallback) const noexcept {
 double Value::decimalToDouble() const noexcept {
     // Digits, "e" and the exponent, which the standard library reads correctly rounded; beyond the
     // range of a double, infinity or zero.
-    char buffer[kMostUint64Digits];
+    char buffer[kMostInlineSignificandDigits];
     auto [digits, exponent, negative] =
         tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
-                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+                                  : decimalPartsOf(buffer, decimalSignificand(), decimalExponent(), decimalNegative());
     // Digits past the 800th cannot move the nearest double; they only need to say "more".
     constexpr size_t kMostRead = 800;
     std::string text;
@@ -910,7 +1006,7 @@ std::string Value::asString(std::string_view fallback) const {
     return std::string(isString() ? stringView() : fallback);
 }
 
-std::string_view Value::longStringView() const noexcept {
+[[gnu::hot]] std::string_view Value::longStringView() const noexcept {
     if (tag() != Tag::String) return {};
     const auto* block = static_cast<const StringBlock*>(shared());
     return std::string_view(block->chars(), block->size);
@@ -918,32 +1014,32 @@ std::string_view Value::longStringView() const noexcept {
 const Value::Bytes& Value::dataRef() const noexcept {
     return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
-const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
+[[gnu::hot]] const Value::Array& Value::arrayRef() const noexcept {
+    return tag() == Tag::Array ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
 }
-const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
+[[gnu::hot]] const Value::Dictionary& Value::dictRef() const noexcept {
+    return tag() == Tag::Dictionary ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
 [[gnu::hot]] size_t Value::size() const noexcept {
-    if (isArray()) return arrayRef().size();
-    if (isDictionary()) return dictRef().size();
+    if (tag() == Tag::Array) return arrayRef().size();
+    if (tag() == Tag::Dictionary) return dictRef().size();
     return 0;
 }
 
 const Value& Value::operator[](std::string_view key) const noexcept {
-    if (!isDictionary()) return kNull;
+    if (tag() != Tag::Dictionary) return kNull;
     const auto& d = dictRef();
     auto it = d.find(key);
     return it == d.end() ? kNull : it->second;
 }
 
 bool Value::contains(std::string_view key) const noexcept {
-    return isDictionary() && dictRef().find(key) != dictRef().end();
+    return tag() == Tag::Dictionary && dictRef().find(key) != dictRef().end();
 }
 
 const Value& Value::at(size_t index) const noexcept {
-    if (!isArray()) return kNull;
+    if (tag() != Tag::Array) return kNull;
     const auto& a = arrayRef();
     return index < a.size() ? a[index] : kNull;
 }
@@ -980,9 +1076,9 @@ bool operator==(const Value& a, const Value& b) noexcept {
         case Kind::Array: return a.arrayRef() == b.arrayRef();
         case Kind::Dictionary: return a.dictRef() == b.dictRef();
         case Kind::Decimal: {
-            // Each value has one form: a significand that fits 64 bits is always held inline.
+            // Each value has one form: a significand that fits 80 bits is always held inline.
             if (a.tag() != b.tag()) return false;
-            if (a.tag() == Value::Tag::Decimal) return std::memcmp(a.raw_, b.raw_, 13) == 0;
+            if (a.tag() == Value::Tag::Decimal) return std::memcmp(a.raw_, b.raw_, 15) == 0;
             const auto* x = static_cast<const DecimalBlock*>(a.shared());
             const auto* y = static_cast<const DecimalBlock*>(b.shared());
             return x->exponent == y->exponent && x->negative == y->negative && x->digits() == y->digits();

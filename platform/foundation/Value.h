@@ -4,9 +4,9 @@
 // (an exact decimal number of any number of digits), string (UTF-8), data (bytes), date, array or
 // dictionary.
 //
-// A Value takes 16 bytes. Copying is cheap: scalars and strings of up to 14 bytes are stored inline;
-// longer strings, data, arrays and dictionaries live in counted shared storage that is never changed
-// while shared (copy on write). A long string is one block with its characters. A Value may be read
+// A Value takes 16 bytes. Copying is cheap: scalars, strings of up to 14 bytes and empty arrays and
+// dictionaries are stored inline; longer strings, data, and arrays and dictionaries with items live in
+// counted shared storage that is never changed while shared (copy on write). A long string is one block with its characters. A Value may be read
 // from several threads at once; writing one Value object while another thread reads that same object
 // is a race, as with any C++ value, but copies are independent.
 //
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,9 @@ public:
     // An array of the elements in [first, last), in one block with its elements. They are taken by
     // their bytes and left null.
     static Value arrayFromElements(Value* first, Value* last);
+    // An array of the `count` elements at `elements`, a block of BlockPool of room for `capacity`
+    // elements, which it takes as its storage (no element moves).
+    static Value arrayTakingElements(Value* elements, size_t count, size_t capacity);
     // An array: Value::array({1, "two", 3.0}).
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
@@ -150,8 +154,45 @@ public:
         v.setWords(significand, Tag::Decimal, static_cast<uint32_t>(exponent) | uint64_t{negative} << 32);
         return v;
     }
+    // The same with a significand of up to 80 bits (kMostInlineSignificand), held inline as every
+    // decimal of such a significand is: numbers of up to 24 digits.
+    using WideSignificand = unsigned __int128;
+    static constexpr WideSignificand kMostInlineSignificand = (WideSignificand{1} << 80) - 1;
+    static Value decimalWide(WideSignificand significand, int32_t exponent, bool negative) {
+        if (significand >> 64 == 0) return decimal(static_cast<uint64_t>(significand), exponent, negative);
+        if (significand > kMostInlineSignificand) [[unlikely]]
+            return decimalOfWideText(significand, exponent, negative);
+        // A multiple of ten is even and a multiple of five: 2^64 leaves 1 divided by 5, so the
+        // remainder by 5 is the two halves' added up.
+        auto low = static_cast<uint64_t>(significand), high = static_cast<uint64_t>(significand >> 64);
+        while ((low & 1) == 0 && (low % 5 + high % 5) % 5 == 0 && exponent < INT32_MAX) {
+            significand /= 10;
+            ++exponent;
+            low = static_cast<uint64_t>(significand);
+            high = static_cast<uint64_t>(significand >> 64);
+        }
+        Value v;
+        v.setWords(low, Tag::Decimal, static_cast<uint32_t>(exponent) | uint64_t{negative} << 32 | high << 40);
+        return v;
+    }
     // The same with a significand of any length, written as decimal digits ('0' to '9' only).
     static Value decimal(std::string_view digits, int32_t exponent, bool negative = false);
+    // The same with a significand written in two runs of digits, `head` then `tail` (a number's whole
+    // part and its fraction, as they stand in its text), `exponent` the power of ten of its last digit.
+    static Value decimal(std::string_view head, std::string_view tail, int32_t exponent, bool negative);
+    // The bytes of memory that a Value of `kind` holding `count` items takes beyond its own 16 (the
+    // block it holds; what its items hold is theirs): the items are a string's bytes, a decimal's
+    // significant digits, an array's elements or a dictionary's entries. 0 for a Value stored inline.
+    static size_t heldBytes(Kind kind, size_t count) noexcept {
+        constexpr size_t kHead = 16, kRound = 15;  // a block's head; blocks come in steps of 16 bytes
+        switch (kind) {
+            case Kind::String: return count > kShortStringCapacity ? (kHead + count + kRound) & ~kRound : 0;
+            case Kind::Decimal: return count > kMostInlineDigits ? (kHead + count + kRound) & ~kRound : 0;
+            case Kind::Array: return count ? kHead + count * sizeof(Value) : 0;
+            case Kind::Dictionary: return count ? kHead + count * 2 * sizeof(Value) : 0;
+            default: return 0;
+        }
+    }
     // The shortest decimal that reads back as the finite double `d` (zero for either zero).
     static Value decimal(double d);
 
@@ -187,7 +228,7 @@ public:
     }
 
     // Kind -------------------------------------------------------------------------------------------
-    Kind kind() const noexcept { return kKindOfTag[raw_[kTagByte]]; }
+    Kind kind() const noexcept { return static_cast<Kind>(kKindOfTag >> (4 * raw_[kTagByte]) & 0xF); }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
@@ -197,8 +238,8 @@ public:
     bool isString() const noexcept { return tag() == Tag::String || tag() == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
-    bool isArray() const noexcept { return tag() == Tag::Array; }  // each of the two kinds has one tag
-    bool isDictionary() const noexcept { return tag() == Tag::Dictionary; }
+    bool isArray() const noexcept { return tag() == Tag::Array || tag() == Tag::EmptyArray; }
+    bool isDictionary() const noexcept { return tag() == Tag::Dictionary || tag() == Tag::EmptyDictionary; }
     static const char* kindName(Kind k);
 
     // Typed reading (never throws) -------------------------------------------------------------------
@@ -259,15 +300,26 @@ public:
 
 private:
     friend class ValueDictionary::Key;
-    // Kind's values, with a string stored inline told apart from one stored in a block, and a decimal
-    // whose significand takes 64 bits (stored inline) from a longer one (in a block).
+    // Kind's values, with a string stored inline told apart from one stored in a block, a decimal
+    // whose significand takes 64 bits (stored inline) from a longer one (in a block), and an empty
+    // array or dictionary (which holds no block) from one with items.
     enum class Tag : uint8_t {
-        Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal, ShortString, LongDecimal
+        Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal, ShortString, LongDecimal,
+        EmptyArray, EmptyDictionary
     };
     static constexpr size_t kShortStringCapacity = 14;
-    static constexpr Kind kKindOfTag[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
-                                          Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
-                                          Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal};
+    static constexpr size_t kMostInlineDigits = 24;  // every significand of 24 digits fits 80 bits
+    // The kind of each tag, four bits a tag from the lowest: a constant in the code, so that asking a
+    // Value its kind reads no table (whose page a process's first write would fault in).
+    static constexpr uint64_t kKindOfTag = [] {
+        constexpr Kind kinds[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
+                                  Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
+                                  Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal,
+                                  Kind::Array, Kind::Dictionary};
+        uint64_t nibbles = 0;
+        for (size_t tag = 0; tag < std::size(kinds); ++tag) nibbles |= uint64_t(kinds[tag]) << (4 * tag);
+        return nibbles;
+    }();
     static constexpr uint32_t kSharedTags = 1u << unsigned(Tag::String) | 1u << unsigned(Tag::Data) |
                                             1u << unsigned(Tag::Array) | 1u << unsigned(Tag::Dictionary) |
                                             1u << unsigned(Tag::LongDecimal);
@@ -284,6 +336,8 @@ private:
     std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
     int64_t decimalToInt() const noexcept;
+    // decimalWide() of a significand past 80 bits, from its digits.
+    static Value decimalOfWideText(WideSignificand significand, int32_t exponent, bool negative);
     double decimalToDouble() const noexcept;
     static void destroyContainer(detail::ValueShared* root, Tag tag) noexcept;
     template <typename T>
@@ -297,9 +351,13 @@ private:
         std::memcpy(&value, raw_ + offset, sizeof value);
         return value;
     }
-    // An inline decimal's significand is the word; its exponent and sign follow it.
+    // An inline decimal's significand is the word and, above its 64 bits, bytes 13 and 14; its
+    // exponent and sign are bytes 8 to 12.
     int32_t decimalExponent() const noexcept { return word<int32_t>(8); }
     bool decimalNegative() const noexcept { return raw_[12] != 0; }
+    WideSignificand decimalSignificand() const noexcept {
+        return WideSignificand{word<uint16_t>(13)} << 64 | word<uint64_t>();
+    }
     // A Value's content is written with one 16-byte store: the word, then the high half with the tag
     // in its top byte (`high` may carry a short string's last bytes and length). A move or copy right
     // after reads all sixteen bytes at once, and a read that spans several smaller stores would wait

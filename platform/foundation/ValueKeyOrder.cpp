@@ -57,7 +57,7 @@ struct TextKeys {
 // Below this many slots a sort inserts them one by one; from it on it goes by radix. A radix pass
 // costs its table of counts as well as the slots, and words of key text differ in most of their
 // bits (eight passes): insertion is the quicker up to about two hundred slots.
-constexpr size_t kKeyRadixFrom = 192;
+constexpr size_t kKeyRadixFrom = ValueKeyOrder::kRadixFrom;
 // How many keys the bytes all share is guessed from.
 constexpr size_t kKeySamples = 8;
 // A key's bytes counted up to this from a sort's offset: more than its word holds.

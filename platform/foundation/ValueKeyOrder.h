@@ -28,6 +28,16 @@ public:
     ValueKeyOrder(const ValueKeyOrder&) = delete;
     ValueKeyOrder& operator=(const ValueKeyOrder&) = delete;
 
+    static constexpr size_t kRadixFrom = 192;  // keys sorted by radix from this many on
+
+    // The memory a sort of `count` keys takes besides the keys, at most: the slots past the few kept
+    // in the order itself, twice as many for a sort by radix, and the ranges left to sort (one for
+    // two slots at most, each smaller than a slot).
+    static constexpr size_t scratchBytes(size_t count) noexcept {
+        if (count <= kOnStack) return 0;
+        return (count >= kRadixFrom ? 3 : 2) * count * sizeof(Slot);
+    }
+
     // The position among the entries of the one that comes `i`-th in key order.
     uint32_t operator[](size_t i) const noexcept { return slots_[i].index; }
 

@@ -69,6 +69,12 @@ struct ValueRoom {
     void letGo() noexcept;
     // Takes `slots` of room in its Value's block, the slots starting at this room's last eight bytes.
     void useRoom(uint32_t slots) noexcept { room_ = slots | (kLargest + 1u); }
+    // Takes `own`, a block of the pool of room for `capacity` items whose first `count` are set, as the
+    // room of this room, which has none.
+    void adoptOwn(Item* own, uint32_t capacity, uint32_t count) noexcept {
+        useOwn(own, capacity);
+        size = count;
+    }
     // Returns the block of its own, if it has one, without destroying the items.
     void handBackOwnRoom() noexcept;
     // Copies the items of `from` in after the ones here, the room holding them all. A copy only shares

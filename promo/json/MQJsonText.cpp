@@ -1,79 +1,97 @@
 #include "promo/json/MQJsonText.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
+#include <new>
 
 #include "platform/foundation/HugePages.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace gw {
 namespace {
 
-constexpr size_t kFirstBlockBytes = 64 * 1024;
+constexpr size_t kHeadMostBytes = 64 * 1024;
 
-// What a thread keeps from one text to the next: its first block and one run of huge pages.
+// The run of huge pages a thread keeps from one text to the next, and whether a text has it now (a
+// text written while another is, on the same thread, maps runs of its own). Plain data, so that a
+// thread's first text registers nothing to be done at the thread's end: only a thread other than the
+// main one, which ends, lets its run go then (the main thread's lasts as long as the process).
 struct MQJsonTextKept {
-    std::unique_ptr<char[]> first;
-    char* run = nullptr;
-    bool firstLent = false;
-    bool runLent = false;
-
-    ~MQJsonTextKept() { HugePages::unmap(run, HugePages::kBytes); }
+    char* run;
+    bool lent;
 };
-thread_local MQJsonTextKept tMQJsonTextKept;
+constinit thread_local MQJsonTextKept tMQJsonTextKept{nullptr, false};
+
+struct MQJsonTextKeptEnd {
+    ~MQJsonTextKeptEnd() {
+        HugePages::unmap(tMQJsonTextKept.run, HugePages::kBytes);
+        tMQJsonTextKept.run = nullptr;
+    }
+};
+thread_local MQJsonTextKeptEnd tMQJsonTextKeptEnd;
 
 }  // namespace
 
-MQJsonText::MQJsonText() {
-    MQJsonTextKept& kept = tMQJsonTextKept;
-    blocks_.reserve(4);
-    if (!kept.firstLent) {
-        // (A text written while another is, on the same thread, has blocks of its own.)
-        if (!kept.first) kept.first.reset(new char[kFirstBlockBytes]);
-        kept.firstLent = true;
-        blocks_.push_back({kept.first.get(), 0, kFirstBlockBytes, Block::Source::Kept});
-    } else {
-        blocks_.push_back({new char[kFirstBlockBytes], 0, kFirstBlockBytes, Block::Source::Heap});
-    }
-    at_ = blocks_.back().start;
-    end_ = at_ + kFirstBlockBytes;
+[[MQ_JSON_WRITE_HOT]] MQJsonText::MQJsonText() : head_(room_), headSize_(kRoomBytes) {
+    at_ = head_;
+    end_ = at_ + headSize_;
 }
 
-MQJsonText::~MQJsonText() {
-    MQJsonTextKept& kept = tMQJsonTextKept;
-    for (const Block& block : blocks_) {
-        switch (block.source) {
-            case Block::Source::Kept: kept.firstLent = false; break;
-            case Block::Source::Heap: delete[] block.start; break;
-            case Block::Source::Mapped: HugePages::unmap(block.start, block.size); break;
-            case Block::Source::KeptRun: kept.runLent = false; break;
+[[MQ_JSON_WRITE_HOT]] MQJsonText::~MQJsonText() {
+    if (head_ != room_) std::free(head_);
+    for (const Run& run : runs_) {
+        if (run.kept)
+            tMQJsonTextKept.lent = false;
+        else
+            HugePages::unmap(run.start, run.size);
+    }
+}
+
+[[MQ_JSON_WRITE_HOT]] void MQJsonText::nextBlock(size_t n) {
+    if (runs_.empty()) {
+        const auto used = static_cast<size_t>(at_ - head_);
+        if (used + n <= kHeadMostBytes) {
+            // Grown in place where the C heap can (the head is often its last block).
+            const size_t size = std::max(2 * headSize_, used + n);
+            char* const grown = static_cast<char*>(std::realloc(head_ != room_ ? head_ : nullptr, size));
+            if (!grown) throw std::bad_alloc();
+            if (head_ == room_) std::memcpy(grown, room_, used);
+            head_ = grown;
+            headSize_ = size;
+            at_ = head_ + used;
+            end_ = head_ + size;
+            return;
         }
+        headUsed_ = used;
+    } else {
+        runs_.back().used = static_cast<size_t>(at_ - runs_.back().start);
     }
-}
-
-void MQJsonText::nextBlock(size_t n) {
-    current().used = static_cast<size_t>(at_ - current().start);
     MQJsonTextKept& kept = tMQJsonTextKept;
     const size_t runs = std::max<size_t>(1, (n + HugePages::kBytes - 1) / HugePages::kBytes);
-    if (runs == 1 && !kept.runLent) {
-        if (!kept.run) kept.run = static_cast<char*>(HugePages::map(HugePages::kBytes));
-        kept.runLent = true;
-        blocks_.push_back({kept.run, 0, HugePages::kBytes, Block::Source::KeptRun});
+    if (runs == 1 && !kept.lent) {
+        if (!kept.run) {
+            kept.run = static_cast<char*>(HugePages::map(HugePages::kBytes));
+            if (!RunLoop::isMainThread()) static_cast<void>(&tMQJsonTextKeptEnd);
+        }
+        kept.lent = true;
+        runs_.push_back({kept.run, 0, HugePages::kBytes, true});
     } else {
         const size_t bytes = runs * HugePages::kBytes;
-        blocks_.push_back({static_cast<char*>(HugePages::map(bytes)), 0, bytes, Block::Source::Mapped});
+        runs_.push_back({static_cast<char*>(HugePages::map(bytes)), 0, bytes, false});
     }
-    at_ = current().start;
-    end_ = at_ + current().size;
+    at_ = runs_.back().start;
+    end_ = at_ + runs_.back().size;
 }
 
-std::string MQJsonText::take() const {
-    const size_t last = static_cast<size_t>(at_ - blocks_.back().start);
-    size_t total = last;
-    for (size_t i = 0; i + 1 < blocks_.size(); ++i) total += blocks_[i].used;
+[[MQ_JSON_WRITE_HOT]] std::string MQJsonText::take() {
+    if (runs_.empty()) return std::string(head_, static_cast<size_t>(at_ - head_));
+    runs_.back().used = static_cast<size_t>(at_ - runs_.back().start);
+    size_t total = headUsed_;
+    for (const Run& run : runs_) total += run.used;
     std::string text;
     text.reserve(total);
-    for (size_t i = 0; i + 1 < blocks_.size(); ++i) text.append(blocks_[i].start, blocks_[i].used);
-    text.append(blocks_.back().start, last);
+    text.append(head_, headUsed_);
+    for (const Run& run : runs_) text.append(run.start, run.used);
     return text;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The text a JSON writer builds: each token put down with plain stores after one test for room, in
-// blocks that stay with the thread, and handed over at the end as one std::string of its exact size.
+// The text a JSON writer builds: each token put down with plain stores after one test for room, and
+// handed over at the end as one std::string.
 //
-// Grown in place as it is written, a std::string costs a large text far more than the writing: each
+// The first bytes go into a room of the text's own, which its writer has on its stack: a reply of a
+// few kilobytes, the first write of a process above all, touches no fresh page until its string is
+// made. Up to 64 KiB, the text goes on in a head of the C heap's, grown in place where the heap can.
+// Beyond them, a std::string grown in place would cost a large text far more than the writing: each
 // doubling fills the new room with zeros and copies everything into fresh pages, each page a fault.
-// Here the first 64 KiB go into a block the thread keeps; beyond them, into runs of huge pages (the
-// thread keeps one, the others are mapped for the write), so that a text of many megabytes is one
-// copy into its string after a handful of faults.
+// So the rest goes into runs of huge pages (the thread keeps one, the others are mapped for the
+// write). The text is copied into its string once, at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The JSON write's hot functions: in a section of their own, which programs link after the read's hot
+// code (cmake/HotText.ld), so that a read touches the same few pages of code whether the program
+// writes or not, and a write's code lies in one run after them.
+#define MQ_JSON_WRITE_HOT gnu::hot, gnu::section(".text.hot.write")
 
 namespace gw {
 
@@ -25,23 +32,23 @@ public:
     MQJsonText& operator=(const MQJsonText&) = delete;
 
     // Room for `n` more bytes from the answered position; commit() the position past what was written.
-    char* room(size_t n) {
+    [[gnu::always_inline]] char* room(size_t n) {
         if (static_cast<size_t>(end_ - at_) < n) nextBlock(n);
         return at_;
     }
     void commit(char* p) { at_ = p; }
-    void put(char ch) {
+    [[gnu::always_inline]] void put(char ch) {
         room(1);
         *at_++ = ch;
     }
-    void put(const char* s, size_t n) {
+    [[gnu::always_inline]] void put(const char* s, size_t n) {
         char* p = room(n);
         std::memcpy(p, s, n);
         at_ = p + n;
     }
     // `s` between quotes, as it is. A short string (a key, most often) is moved in two words that
     // may overlap, without a call.
-    void putQuoted(std::string_view s) {
+    [[gnu::always_inline]] void putQuoted(std::string_view s) {
         const size_t n = s.size();
         char* p = room(n + 2);
         *p = '"';
@@ -60,25 +67,32 @@ public:
     // Takes back the last byte written (which lies in the current block: nothing was put after it).
     void drop() { --at_; }
 
-    // The text written, as one string.
-    std::string take() const;
+    // The text written, as one string (the text is left empty).
+    std::string take();
 
 private:
-    // A block of the text: its start, what was written into it, its size, and where it came from.
-    struct Block {
+    // A run of the text past the head: its start, what was written into it, its size, and whether it
+    // is the thread's kept run (else it was mapped for this text).
+    struct Run {
         char* start;
         size_t used;
         size_t size;
-        enum class Source { Kept, Heap, Mapped, KeptRun } source;
+        bool kept;
     };
 
-    // Closes the current block and opens one with room for `n` bytes.
+    // Makes room for `n` bytes: the head grown while it stays within its most, else a run.
     void nextBlock(size_t n);
-    Block& current() { return blocks_.back(); }
 
-    std::vector<Block> blocks_;  // the current one last
+    static constexpr size_t kRoomBytes = 4 * 1024;
+
     char* at_ = nullptr;
     char* end_ = nullptr;
+    // The first bytes: in room_, then in a block of the C heap's of headSize_ bytes.
+    char* head_ = nullptr;
+    size_t headSize_ = 0;
+    size_t headUsed_ = 0;     // once the runs have begun
+    std::vector<Run> runs_;   // the current one last, if any
+    char room_[kRoomBytes];
 };
 
 }  // namespace gw

@@ -9,14 +9,12 @@ void MQ_JSON::setMaxDepth(uint32_t depth) {
 }
 
 void MQ_JSON::takeTrace(const MQ_JsonBase& from, MQJsonError* error) {
-    clearErrorTrace();
-    for (const MQJsonError& e : from.errorTrace()) addErrorWithCode(e.code, e.description);
+    setErrorTrace(from.errorTrace());
     if (error && !errorTrace().empty()) *error = errorTrace().back();
 }
 
 std::optional<Value> MQ_JSON::objectWithString(std::optional<std::string_view> text, bool allowScalar,
                                                MQJsonError* error) {
-    clearErrorTrace();
     std::optional<Value> v = allowScalar ? parser_.fragmentWithString(text) : parser_.objectWithString(text);
     if (!v) takeTrace(parser_, error);
     return v;
@@ -31,7 +29,6 @@ std::optional<Value> MQ_JSON::fragmentWithString(std::optional<std::string_view>
 }
 
 std::optional<std::string> MQ_JSON::stringWithObject(const Value& value, bool allowScalar, MQJsonError* error) {
-    clearErrorTrace();
     std::optional<std::string> s = allowScalar ? writer_.stringWithFragment(value) : writer_.stringWithObject(value);
     if (!s) takeTrace(writer_, error);
     return s;

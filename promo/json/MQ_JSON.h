@@ -1,7 +1,8 @@
 #pragma once
 // A reader and a writer held together, for code that does both with one set of settings. Each
-// operation answers its result, or nullopt after copying the inner reader's or writer's trace into
-// this object's errorTrace() and, when `error` is given, storing the outermost error there.
+// operation answers its result, or nullopt after replacing this object's errorTrace() by a copy of the
+// inner reader's or writer's trace and, when `error` is given, storing the outermost error there. A
+// success leaves this object's trace as it was.
 
 #include <optional>
 #include <string>

@@ -1,10 +1,17 @@
 #pragma once
 // The error trace shared by the promotion client's JSON reader and writer. A failed read or write
 // leaves one error per level it passed through, innermost first: the last entry is the outermost
-// one and is what callers report; each entry "chains" to the ones before it.
+// one and is what callers report; each entry holds the one before it as its underlying error, so
+// that the last one chains to them all. The trace is observable: every change of it is announced
+// to the observers of the key "errorTrace".
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gw {
@@ -26,12 +33,16 @@ struct MQJsonError {
         EndOfInput = 11,       // the input ended early
         NoInput = 12,          // no input at all
         BadUtf8 = 13,          // bytes that are not UTF-8 inside a string
+        TooLarge = 14,         // values that would take more memory than the text may cost
     };
 
     unsigned code = 0;
-    std::string description;
+    std::string description;  // what went wrong, for the log (the error's localized description)
+    // The error that stood last in the trace when this one was added, or none for the first.
+    std::shared_ptr<const MQJsonError> underlying;
 
-    friend bool operator==(const MQJsonError&, const MQJsonError&) = default;
+    // The same code and description, with equal underlying errors (or none on both sides).
+    friend bool operator==(const MQJsonError& a, const MQJsonError& b);
 };
 
 class MQ_JsonBase {
@@ -43,11 +54,25 @@ public:
 
     MQ_JsonBase() = default;
 
+    // The key under which changes of the trace are announced.
+    static constexpr std::string_view kErrorTraceKey = "errorTrace";
+    // Told of a change of `object`'s value for `key`, after it was made.
+    using Observer = std::function<void(const MQ_JsonBase& object, std::string_view key)>;
+
     // The errors of the last operation, innermost first; empty after a success.
     const std::vector<MQJsonError>& errorTrace() const { return errorTrace_; }
-    void clearErrorTrace() { errorTrace_.clear(); }
-    // Appends an error (it becomes the outermost one).
+    // Empties the trace (a change, even of an empty one).
+    void clearErrorTrace() {
+        errorTrace_.clear();
+        if (!observers_.empty()) announceErrorTrace();
+    }
+    // Appends an error, which holds the one that stood last as its underlying error and becomes the
+    // outermost one.
     void addErrorWithCode(unsigned code, std::string description);
+    // Observers of the trace: `observer` is told of every change of errorTrace(), as the key
+    // kErrorTraceKey, on the thread that made it, until it is removed with the answered token.
+    size_t addObserver(Observer observer);
+    void removeObserver(size_t token);
     // The trace as one text, for logs: "[code 3] Expected value while parsing array <- [code 2] ...",
     // outermost first.
     std::string errorTraceDescription() const;
@@ -58,6 +83,9 @@ public:
     uint32_t depth() const { return depth_; }
 
 protected:
+    // Takes `trace` as this object's trace, a change announced once.
+    void setErrorTrace(std::vector<MQJsonError> trace);
+
     // Enters one level of nesting; false (with code 7 added) when that goes beyond the limit. Inline:
     // every container passes here.
     bool enterLevel() {
@@ -74,8 +102,11 @@ protected:
 
 private:
     bool tooDeep();
+    void announceErrorTrace() const;
 
     std::vector<MQJsonError> errorTrace_;
+    std::vector<std::pair<size_t, Observer>> observers_;  // with their tokens
+    size_t lastObserverToken_ = 0;
     uint32_t maxDepth_ = 512;
 };
 

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextCodec.h"
+#include "platform/foundation/ValueKeyOrder.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -74,11 +75,16 @@ struct Significand {
     int digits = 0;   // in value, from its first digit that is not 0
     int dropped = 0;  // significant digits beyond the 19 kept
 
+    // 10 to the `n` (0 to 8) from n's bits, without a table: a table in read-only data would cost a
+    // program's first read a page of its own.
+    [[gnu::always_inline]] static uint64_t powerOfTen(unsigned n) {
+        return ((n & 1) ? 10u : 1u) * ((n & 2) ? 100u : 1u) * (((n & 4) ? 10000u : 1u) * ((n & 8) ? uint64_t{100000000} : 1u));
+    }
+
     // Takes the digits from `p` on, the first of them not 0 unless `value` already has a digit; answers
     // how many were kept. The first few one at a time (most numbers are short), then up to eight at
     // once while they fit.
     [[gnu::always_inline]] int take(const char*& p, const char* end) {
-        static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
         const int before = digits;
         takeSingly(p, end, 3);
         if (p == end || !isDigit(*p)) return digits - before;
@@ -87,13 +93,25 @@ struct Significand {
             std::memcpy(&eight.word, p, 8);
             const unsigned n = eight.leadingDigits();
             if (n == 0) return digits - before;
-            if (digits + static_cast<int>(n) > 19) break;
-            value = value * kScale[n] + eight.digitsValue(n);
+            if (digits + static_cast<int>(n) > 19) {
+                // The digits up to the 19th; those after them are only counted, eight at a time
+                // where the text has them.
+                takeSingly(p, end, 19 - digits);
+                while (end - p >= 8) {
+                    std::memcpy(&eight.word, p, 8);
+                    const unsigned more = eight.leadingDigits();
+                    dropped += static_cast<int>(more);
+                    p += more;
+                    if (more < 8) return digits - before;
+                }
+                break;
+            }
+            value = value * powerOfTen(n) + eight.digitsValue(n);
             digits += static_cast<int>(n);
             p += n;
             if (n < 8) return digits - before;
         }
-        // Near the end of the text, and past 19 digits, one at a time.
+        // Near the end of the text, one at a time.
         takeSingly(p, end, INT_MAX);
         return digits - before;
     }
@@ -176,7 +194,7 @@ public:
 private:
     using Elements = decltype(MQ_JsonParser::elements_);
     using Members = decltype(MQ_JsonParser::members_);
-    static constexpr size_t kKeptBytes = size_t{1} << 20;
+    static constexpr size_t kKeptBytes = kKeptScratchBytes;
 
     // Keeps the `count` items a read grew into for the thread's next read, unless the thread keeps
     // some already or they take more than kKeptBytes; else lets them go.
@@ -240,6 +258,8 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
     const ScratchLoan loan(*this);
     c_ = text->data();
     end_ = c_ + text->size();
+    heldBytes_ = 0;
+    mostHeldBytes_ = mostBytesPerByte_ ? size_t{mostBytesPerByte_} * text->size() + kAllowedBytes : SIZE_MAX;
     Value result;
     const bool ok = parseValue(result);
     if (!ok) return std::nullopt;
@@ -287,6 +307,7 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
             ++c_;
             std::string_view s;
             if (!parseString(s)) return false;
+            countString(s.size());
             makeIn(out, s);
             return true;
         }
@@ -491,7 +512,7 @@ bool MQ_JsonParser::parseQuad(uint32_t& out) {
 // surrogates it starts with the next, written at `at` as UTF-8 in one step. False, the read position as it
 // was, for anything else (a lone surrogate, a digit missing, the input's end), which
 // parseUnicodeEscape then reads and reports.
-inline bool MQ_JsonParser::appendUnicodeEscape(char*& at) {
+[[gnu::hot]] bool MQ_JsonParser::appendUnicodeEscape(char*& at) {
     if (end_ - c_ < 5) return false;
     const uint32_t unit = hexQuad(c_ + 1);
     if (unit > 0xFFFF) return false;  // not four digits
@@ -539,7 +560,6 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
 [[gnu::hot]] bool MQ_JsonParser::parseNumber(Value& out) {
     // The scan runs on a local position, which stays in a register: a character read through the
     // member could alias the member itself.
-    const char* const start = c_;
     const char* const end = end_;
     const char* p = c_;
     auto digitAt = [end](const char* q) { return q < end && isDigit(*q); };
@@ -553,27 +573,33 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
     // The digits are gathered on the way (below): most numbers end with their whole part, and most
     // others are exact in a double's arithmetic.
     Significand significand;
+    const char* const whole = p;  // the whole part's digits, then the fraction's, as written
     if (*p == '0') {
         if (digitAt(++p)) return fail(p, "Leading 0 disallowed in number");
     } else {
         significand.take(p, end);
     }
+    const char* const wholeEnd = p;
+    const char* fraction = p;
     int exponent = significand.dropped;  // of the last digit kept
     if (p < end && *p == '.') {
         if (!digitAt(++p)) return fail(p, "No digits after decimal point");
+        fraction = p;
         if (significand.value == 0)
             for (; p < end && *p == '0'; ++p) --exponent;
         exponent -= significand.take(p, end);
     }
+    const char* const fractionEnd = p;
+    int written = 0;  // the exponent as written
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '+' || *p == '-')) ++p;
         if (!digitAt(p)) return fail(p, "No digits after exponent");
-        int written = 0;
         for (; digitAt(p); ++p)
             if (written < 100000) written = written * 10 + (*p - '0');
-        exponent += negativeExponent ? -written : written;
+        if (negativeExponent) written = -written;
+        exponent += written;
     }
     c_ = p;
     // The value is kept exactly: the significand's digits and the power of ten of its last one.
@@ -589,32 +615,25 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
         makeIn(out, Value::decimal(significand.value, exponent, negative));
         return true;
     }
-    makeIn(out, longDecimal(start + negative, p, negative));
-    return true;
-}
-
-Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negative) {
-    // A number of more than 19 significant digits, read again from its text (a well-formed number).
-    std::string significand;
-    significand.reserve(static_cast<size_t>(end - digits));
-    const char* p = digits;
-    for (; p < end && isDigit(*p); ++p) significand += *p;
-    int32_t exponent = 0;
-    if (p < end && *p == '.')
-        for (++p; p < end && isDigit(*p); ++p) {
-            significand += *p;
-            --exponent;
+    const auto fractionDigits = static_cast<int>(fractionEnd - fraction);
+    if (significand.dropped <= 6) {
+        // Up to 25 digits, those past the 19th the text's last (the fraction's, then the whole
+        // part's before them): inline when they fit 80 bits, as all of 24 digits do.
+        Value::WideSignificand wide = significand.value;
+        const int inFraction = std::min(significand.dropped, fractionDigits);
+        for (const char* q = wholeEnd - (significand.dropped - inFraction); q != wholeEnd; ++q)
+            wide = wide * 10 + static_cast<unsigned>(*q - '0');
+        for (const char* q = fractionEnd - inFraction; q != fractionEnd; ++q) wide = wide * 10 + static_cast<unsigned>(*q - '0');
+        if (wide <= Value::kMostInlineSignificand) {
+            makeIn(out, Value::decimalWide(wide, exponent - significand.dropped, negative));
+            return true;
         }
-    if (p < end) {  // the exponent, within the bounds checked before
-        ++p;
-        const bool negativeExponent = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        int32_t written = 0;
-        for (; p < end && isDigit(*p); ++p)
-            if (written < 100000) written = written * 10 + (*p - '0');
-        exponent += negativeExponent ? -written : written;
     }
-    return Value::decimal(significand, exponent, negative);
+    // More than 24 significant digits: every one is kept, taken from the text as it stands.
+    makeIn(out, Value::decimal(std::string_view(whole, static_cast<size_t>(wholeEnd - whole)),
+                               std::string_view(fraction, static_cast<size_t>(fractionDigits)), written - fractionDigits, negative));
+    heldBytes_ += Value::heldBytes(Value::Kind::Decimal, static_cast<size_t>(significand.digits + significand.dropped));
+    return true;
 }
 
 bool MQ_JsonParser::deepenFrames(size_t used) {
@@ -678,6 +697,14 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         return false;
     };
 
+    // The values would take more memory than the text may cost: the container closing fails (its
+    // frame already left), and each one around it adds its context.
+    auto tooLarge = [this, &fail]() {
+        addErrorWithCode(MQJsonError::TooLarge,
+                         "Document takes more than " + std::to_string(mostBytesPerByte_) + " bytes of memory a byte of text");
+        return fail(false);
+    };
+
     if (!enter(open)) return fail(false);
     for (;;) {
         Frame& frame = top[-1];
@@ -723,8 +750,12 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
                 }
                 ++c_;
                 std::string_view key;
-                if (!parseString(key)) return fail(true);
+                if (!parseString(key)) {
+                    addErrorWithCode(MQJsonError::Syntax, "Object key string expected");
+                    return fail(true);
+                }
                 // The key is stored before the value is read: a string value reuses the unescaping buffer.
+                countString(key.size());
                 const size_t at = members_.size();
                 members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
                 skipWhiteSpace();
@@ -748,9 +779,11 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         }
         if (inner) {
             if (!enter(inner)) return fail(false);
-            // A run of brackets opens arrays one in the other, each with nothing before the next.
-            while (c_ < end_ && *c_ == '[')
-                if (!enter('[')) return fail(false);
+            // A run of brackets opens arrays one in the other, each with nothing before the next. Only
+            // an array: a bracket right after a brace is no key, which the object's loop refuses.
+            if (inner == '[')
+                while (c_ < end_ && *c_ == '[')
+                    if (!enter('[')) return fail(false);
             continue;
         }
 
@@ -762,22 +795,51 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         // the next slot of the array around it, if that is where the array goes.
         bool slotKept = false;
         if (frame.object) {
+            // Making it takes its block and the order of its keys beside its entries (and the values
+            // made so far, and the items of the containers still open): refused first when that goes
+            // past the bound.
+            const size_t count = members_.size() - first;
+            const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
+            if (heldBytes_ + pendingBytes + Value::heldBytes(Value::Kind::Dictionary, count) +
+                    ValueKeyOrder::scratchBytes(count) > mostHeldBytes_) [[unlikely]] {
+                --top;
+                return tooLarge();
+            }
             // A repeated key keeps its last value.
+            heldBytes_ += Value::heldBytes(Value::Kind::Dictionary, count);
             makeIn(made, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
             members_.resize(first);
         } else {
             Value* const items = elements_.data() + first;
             Value* const end = elements_.data() + elements_.size();
-            makeIn(made, Value::arrayFromElements(items, end));
-            slotKept = items != end;
-            elements_.resize(first + slotKept);  // the elements left are null
+            const auto count = static_cast<size_t>(end - items);
+            heldBytes_ += Value::heldBytes(Value::Kind::Array, count);
+            if (elements_.capacity() * sizeof(Value) > kKeptScratchBytes && count >= first) [[unlikely]] {
+                // An array that fills most of a stack too large for the thread to keep takes the
+                // stack's block: its elements are not copied, nor held twice while they would be.
+                const auto block = elements_.handOver(first);
+                makeIn(made, Value::arrayTakingElements(block.items, count, block.capacity));
+            } else {
+                makeIn(made, Value::arrayFromElements(items, end));
+                slotKept = items != end;
+                elements_.resize(first + slotKept);  // the elements left are null
+            }
             // The arrays around it that hold nothing but it and close right after it ("]]]") are
             // made here, one around the other, their one element never on the stack.
             while (top - 1 != frames_ && !top[-2].object && top[-2].first == first && c_ < end_ && *c_ == ']') {
                 ++c_;
                 leaveLevel();
                 --top;
+                heldBytes_ += Value::heldBytes(Value::Kind::Array, 1);
                 makeIn(made, Value::arrayFromElements(&made, &made + 1));
+            }
+            // What the values made so far hold, and the items of the open containers, which they
+            // will hold (or let go of, a repeated key's) when those close. (An object is checked
+            // before it is made, for more than it then holds.)
+            const size_t pendingBytes = elements_.size() * sizeof(Value) + members_.size() * sizeof(Value::Dictionary::value_type);
+            if (heldBytes_ + pendingBytes > mostHeldBytes_) [[unlikely]] {
+                --top;
+                return tooLarge();
             }
         }
         if (--top == frames_ || top[-1].object) {

@@ -11,6 +11,14 @@
 // object members may be left out. It refuses: trailing commas, leading zeros and plus signs, lone
 // or misordered surrogate escapes, raw control characters and bytes that are not UTF-8 in strings,
 // nesting beyond maxDepth, and anything after the value.
+//
+// The values read from a text take at most mostBytesPerByte() bytes of memory for each of its bytes
+// (8 unless set), beyond kAllowedBytes that any text may take: a document whose values would take
+// more (nests of arrays of one item, arrays of arrays of one zero, at scale) is refused (code 14) as
+// soon as a container closes past the bound, the items of the containers still open counted, so that
+// no reply makes the client grow out of proportion to its size. Empty arrays and objects take no memory besides
+// their place in the container around them, and a large array takes the reader's block of its items
+// rather than a copy.
 
 #include <optional>
 #include <string>
@@ -28,12 +36,20 @@ constexpr int kMQJsonMostDecimalPower = 308;
 
 class MQ_JsonParser : public MQ_JsonBase {
 public:
+    static constexpr uint32_t kMostBytesPerByte = 8;
+    static constexpr size_t kAllowedBytes = 64 * 1024;
+
     // Any JSON value at top level (a "fragment": also a bare string, number, true, false or null).
     // nullopt stands for no input (code 12). Answers the value, or nullopt with the reasons in
     // errorTrace(). The text need only live during the call.
     std::optional<Value> fragmentWithString(std::optional<std::string_view> text);
     // As fragmentWithString, but the value must be an object or an array (else code 4).
     std::optional<Value> objectWithString(std::optional<std::string_view> text);
+
+    // The most bytes of memory the values may take a byte of text, beyond kAllowedBytes; 0 lifts the
+    // bound, for a text that does not come from outside.
+    uint32_t mostBytesPerByte() const { return mostBytesPerByte_; }
+    void setMostBytesPerByte(uint32_t bytes) { mostBytesPerByte_ = bytes; }
 
 private:
     bool parseValue(Value& out);
@@ -49,8 +65,6 @@ private:
     bool parseUnicodeEscape(char*& at);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
-    // The number written from `digits` (past its sign) to `end`, of more than 19 significant digits.
-    static Value longDecimal(const char* digits, const char* end, bool negative);
     // A container (`open` is its opening bracket or brace, at the read position) with everything in it.
     bool parseContainer(char open, Value& out);
 
@@ -64,6 +78,13 @@ private:
 
     const char* c_ = nullptr;    // read position
     const char* end_ = nullptr;  // one past the last byte of the input
+    // The memory the values read so far hold beyond their own 16 bytes (Value::heldBytes), and the
+    // most the text lets them hold.
+    size_t heldBytes_ = 0;
+    size_t mostHeldBytes_ = 0;
+    uint32_t mostBytesPerByte_ = kMostBytesPerByte;
+    // Counts what a string value of `size` bytes holds (a key's too).
+    void countString(size_t size) { heldBytes_ += Value::heldBytes(Value::Kind::String, size); }
 
     class ScratchLoan;
 
@@ -87,6 +108,8 @@ private:
     static constexpr size_t kFirstMembers = 16;
     static constexpr uint32_t kFirstFrames = 8;
     static constexpr size_t kFirstUnescaped = 256;
+    // The most a thread keeps of a read's grown scratch, for each of its stacks.
+    static constexpr size_t kKeptScratchBytes = size_t{1} << 20;
     MQ_JsonStack<Value, kFirstElements> elements_;
     MQ_JsonStack<Value::Dictionary::value_type, kFirstMembers> members_;
     // The open containers, innermost last, in room for frameRoom_ of them; made as deep as the read

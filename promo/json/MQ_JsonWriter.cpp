@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "promo/json/MQJsonText.h"
 #include "promo/json/MQUtf8.h"
@@ -58,7 +59,7 @@ constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
 
 }  // namespace
 
-std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
+[[MQ_JSON_WRITE_HOT]] std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
     clearErrorTrace();
     depth_ = 0;
     MQJsonText out;
@@ -66,7 +67,7 @@ std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value)
     return out.take();
 }
 
-std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
+[[MQ_JSON_WRITE_HOT]] std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
     if (!value.isArray() && !value.isDictionary()) {
         clearErrorTrace();
         addErrorWithCode(MQJsonError::NotACollection, "Not valid type for JSON");
@@ -75,7 +76,7 @@ std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
     return stringWithFragment(value);
 }
 
-void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
+[[MQ_JSON_WRITE_HOT]] void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
     const size_t spaces = 2 * static_cast<size_t>(depth_);
     char* p = out.room(1 + spaces);
     *p = '\n';
@@ -83,51 +84,101 @@ void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
     out.commit(p + 1 + spaces);
 }
 
-bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
-    // A container's members are each followed by a comma, and the last one is taken back at its end.
-    switch (value.kind()) {
-        case Value::Kind::Dictionary: {
-            if (!enterLevel()) return false;
-            const Value::Dictionary& dict = value.dictRef();
+// A container and everything in it in one loop, without recursion: each open container has a frame
+// of its own here, so that a nest of any depth costs no call a level (nor the stack a recursion would
+// touch page by page, the first time a process writes). Each container's items are each followed by
+// a comma, and the last one is taken back at its end. A failure leaves the errors a writer recursing a
+// level at a time would: the innermost value's own, then one for each object around it.
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& root) {
+    if (!root.isArray() && !root.isDictionary()) return appendScalar(out, root);
+    struct Frame {
+        const void* next;  // the next item: an array's Value, or a dictionary's entry
+        const void* end;
+        bool dictionary;
+        bool empty;  // no item written yet
+    };
+    using Entry = Value::Dictionary::value_type;
+    // The frames of a few levels are here; a deeper nest moves them to a block as deep as the limit.
+    constexpr uint32_t kFirstFrames = 32;
+    Frame firstFrames[kFirstFrames];
+    std::unique_ptr<Frame[]> deeperFrames;
+    Frame* frames = firstFrames;
+    Frame* top = frames;
+    Frame* last = frames + kFirstFrames;
+    // Enters a container: its level, its opening bracket or brace, its frame.
+    auto open = [&](const Value& container) __attribute__((always_inline)) {
+        if (!enterLevel()) return false;
+        if (top == last) [[unlikely]] {
+            const auto used = static_cast<size_t>(top - frames);
+            deeperFrames.reset(new Frame[levelLimit()]);
+            std::copy_n(frames, used, deeperFrames.get());
+            frames = deeperFrames.get();
+            top = frames + used;
+            last = frames + levelLimit();
+        }
+        if (container.isDictionary()) {
+            const Value::Dictionary& dict = container.dictRef();
+            *top++ = {dict.begin(), dict.end(), true, true};
             out.put('{');
-            for (const auto& [key, member] : dict) {
-                if (humanReadable_) appendIndent(out);
-                if (!appendString(out, key)) return false;
-                if (humanReadable_)
-                    out.put(" : ", 3);
-                else
-                    out.put(':');
-                if (!appendValue(out, member)) {
-                    addErrorWithCode(MQJsonError::NotWritable, "Unsupported value for key " + key.str() + " in object");
-                    return false;
-                }
-                out.put(',');
-            }
-            leaveLevel();
-            if (!dict.empty()) {
-                out.drop();
-                if (humanReadable_) appendIndent(out);
-            }
-            out.put('}');
-            return true;
-        }
-        case Value::Kind::Array: {
-            if (!enterLevel()) return false;
-            const Value::Array& array = value.arrayRef();
+        } else {
+            const Value::Array& array = container.arrayRef();
+            *top++ = {array.begin(), array.end(), false, true};
             out.put('[');
-            for (const Value& item : array) {
-                if (humanReadable_) appendIndent(out);
-                if (!appendValue(out, item)) return false;
-                out.put(',');
-            }
+        }
+        return true;
+    };
+    // Each object around the item that failed adds the key whose value failed; the innermost one
+    // adds none when its key itself failed.
+    auto fail = [&](bool keyFailed) {
+        for (const Frame* frame = top; frame-- != frames;) {
+            if (!frame->dictionary || (keyFailed && frame == top - 1)) continue;
+            const Entry* entry = static_cast<const Entry*>(frame->next) - 1;
+            addErrorWithCode(MQJsonError::NotWritable, "Unsupported value for key " + entry->first.str() + " in object");
+        }
+        return false;
+    };
+
+    if (!open(root)) return false;
+    for (;;) {
+        Frame& frame = top[-1];
+        if (frame.next == frame.end) {
             leaveLevel();
-            if (!array.empty()) {
+            if (!frame.empty) {
                 out.drop();
                 if (humanReadable_) appendIndent(out);
             }
-            out.put(']');
-            return true;
+            out.put(frame.dictionary ? '}' : ']');
+            if (--top == frames) return true;
+            out.put(',');
+            continue;
         }
+        frame.empty = false;
+        if (humanReadable_) appendIndent(out);
+        const Value* value;
+        if (frame.dictionary) {
+            const Entry* entry = static_cast<const Entry*>(frame.next);
+            frame.next = entry + 1;
+            if (!appendString(out, entry->first)) return fail(true);
+            if (humanReadable_)
+                out.put(" : ", 3);
+            else
+                out.put(':');
+            value = &entry->second;
+        } else {
+            value = static_cast<const Value*>(frame.next);
+            frame.next = value + 1;
+        }
+        if (value->isArray() || value->isDictionary()) {
+            if (!open(*value)) return fail(false);
+            continue;
+        }
+        if (!appendScalar(out, *value)) return fail(false);
+        out.put(',');
+    }
+}
+
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendScalar(MQJsonText& out, const Value& value) {
+    switch (value.kind()) {
         case Value::Kind::String: return appendString(out, value.stringView());
         case Value::Kind::Bool:
             if (value.asBool())
@@ -156,6 +207,8 @@ bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
             return true;
         }
         case Value::Kind::Null: out.put("null", 4); return true;
+        case Value::Kind::Array:
+        case Value::Kind::Dictionary:  // written by appendValue
         case Value::Kind::Data:
         case Value::Kind::Date: break;
     }
@@ -164,7 +217,7 @@ bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
     return false;
 }
 
-bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
     // Most strings (keys above all) are short plain ASCII: such a one is classed a word at a time (two
     // words that may overlap, read within the string) and put down whole.
     const size_t n = s.size();
@@ -190,7 +243,7 @@ bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
     return appendScannedString(out, s);
 }
 
-bool MQ_JsonWriter::appendScannedString(MQJsonText& out, std::string_view s) {
+[[MQ_JSON_WRITE_HOT]] bool MQ_JsonWriter::appendScannedString(MQJsonText& out, std::string_view s) {
     // Run by run: each scanned for the byte that ends it and checked as UTF-8 on the way, copied
     // whole, then that byte escaped.
     out.put('"');

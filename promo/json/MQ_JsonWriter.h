@@ -4,9 +4,10 @@
 // Dictionaries are written in their key order (gw::Value keeps keys sorted, so the output is the same
 // with or without sortKeys). Strings are copied whole when they need no escaping; otherwise the
 // quote, the backslash and control characters are escaped, and everything else (the slash and
-// non-ASCII characters too) is written as it is. Bools are true and false, integers and doubles
-// their shortest exact decimal text; a double with an integral value gets ".0" ("100.0", "-0.0"), so
-// that what is written reads back as the same kind of value.
+// non-ASCII characters too) is written as it is. Bools are true and false; every other number is
+// written as its plain decimal digits, without an exponent: an integer and a decimal exactly, a double
+// as the shortest decimal that reads back as it (100.0 is "100", 1e-7 is "0.0000001", either zero
+// "0"). The reader makes a decimal of each, equal to what was written.
 //
 // Not writable (code 1): data, dates, doubles that are not finite and strings that are not UTF-8,
 // since none of them has a JSON text that reads back as the same value.
@@ -37,6 +38,8 @@ public:
 
 private:
     bool appendValue(MQJsonText& out, const Value& value);
+    // A value that is no container.
+    bool appendScalar(MQJsonText& out, const Value& value);
     bool appendString(MQJsonText& out, std::string_view s);
     // appendString's way for a string that is long, or has bytes to escape or to check as UTF-8.
     bool appendScannedString(MQJsonText& out, std::string_view s);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -147,6 +148,60 @@ TEST(JsonReader, NumbersOfEveryMagnitude) {
     }
 }
 
+// Numbers of 20 to 120 digits (half of them 20 to 26, around the 80 bits held inline), the point
+// anywhere among them, zeros before and after them and an exponent now and then, keep every
+// significant digit: read, they are the decimal their text names (worked out here on the digits as
+// text), and written, that decimal without an exponent.
+TEST(JsonReader, LongNumbersKeepEveryDigit) {
+    std::mt19937_64 rng(20261215);
+    MQ_JsonParser p;
+    MQ_JsonWriter w;
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits;
+        const size_t length = rng() % 2 ? 20 + rng() % 7 : 20 + rng() % 101;  // half of them 20 to 26 digits
+        for (size_t n = length; digits.size() < n;) digits += static_cast<char>('0' + rng() % 10);
+        if (rng() % 4 == 0) digits.append(rng() % 30, '0');
+        const bool negative = rng() % 2;
+        const size_t point = rng() % 3 == 0 ? digits.size() : 1 + rng() % digits.size();
+        std::string whole = digits.substr(0, point), fraction = digits.substr(point);
+        if (rng() % 4 == 0) {
+            whole = "0";
+            fraction = std::string(rng() % 30, '0') + digits;
+        }
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));  // no leading zero
+        const int written = rng() % 3 == 0 ? static_cast<int>(rng() % 200) - 100 : 0;
+        const std::string text = (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction) +
+                                 (written || rng() % 8 == 0 ? "e" + std::to_string(written) : "");
+        // The exact value: significant digits and the power of ten of the last, then without exponent.
+        std::string significand = whole + fraction;
+        int exponent = written - static_cast<int>(fraction.size());
+        significand.erase(0, std::min(significand.find_first_not_of('0'), significand.size()));
+        while (!significand.empty() && significand.back() == '0') {
+            significand.pop_back();
+            ++exponent;
+        }
+        std::string exact;
+        if (significand.empty()) {
+            exact = "0";
+        } else if (exponent >= 0) {
+            exact = significand + std::string(static_cast<size_t>(exponent), '0');
+        } else if (static_cast<int>(significand.size()) + exponent > 0) {
+            exact = significand;
+            exact.insert(exact.size() - static_cast<size_t>(-exponent), ".");
+        } else {
+            exact = "0." + std::string(static_cast<size_t>(-exponent) - significand.size(), '0') + significand;
+        }
+        if (negative && !significand.empty()) exact.insert(0, "-");
+        SCOPED_TRACE(text);
+        const std::optional<Value> v = p.fragmentWithString(text);
+        ASSERT_TRUE(v && v->isDecimal()) << p.errorTraceDescription();
+        ASSERT_EQ(v->decimalString(), exact);
+        ASSERT_EQ(w.stringWithFragment(*v), exact);
+        ASSERT_EQ(p.fragmentWithString(exact), *v) << "one number, one value";
+        ASSERT_EQ(*v, Value::decimal(significand, exponent, negative)) << "one value, however it is made";
+    }
+}
+
 // Whole numbers keep every digit at and past the 64-bit range, and convert to integers clamped to it.
 TEST(JsonReader, WholeNumbersAtAndPastTheIntegerRange) {
     MQ_JsonParser p;
@@ -241,6 +296,15 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"[truE]", {"3 Expected 'true'", "3 Expected value while parsing array"}},
         Fault{"@", {"3 Unrecognised leading character"}},
         Fault{"{1:2}", {"3 Object key string expected"}},
+        // A bracket where an object inside a container wants its key is no nested array.
+        Fault{"[{[1,2,3]}]", {"3 Object key string expected", "3 Expected value while parsing array"}},
+        Fault{"{\"a\":1,\"b\":{[2]}}", {"3 Object key string expected", "3 Object value expected for key: b"}},
+        // A key that fails as a string fails as a key.
+        Fault{"{\"a\\qb\":1}", {"8 Illegal escape sequence '0x71'", "3 Object key string expected"}},
+        Fault{"[{\"\\uD834\":1}]",
+              {"6 Missing low character in surrogate pair", "6 Broken unicode character", "3 Object key string expected",
+               "3 Expected value while parsing array"}},
+        Fault{"{\"a", {"5 Unescaped control character '0x0'", "3 Object key string expected"}},
         Fault{"{\"a\" 1}", {"3 Expected ':' separating key and value"}},
         Fault{"{\"a\":}", {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
         Fault{"[1,@]", {"3 Unrecognised leading character", "3 Expected value while parsing array"}},
@@ -288,7 +352,7 @@ TEST(JsonReader, DepthLimit) {
     MQ_JsonParser p;
     EXPECT_TRUE(p.objectWithString(nested(512)));
     EXPECT_FALSE(p.objectWithString(nested(513)));
-    EXPECT_EQ(p.errorTrace().front(), (MQJsonError{7, "Nested too deep"}));
+    EXPECT_EQ(p.errorTrace().front(), (MQJsonError{7, "Nested too deep", {}}));
     EXPECT_EQ(p.errorTrace().size(), 513u) << "each enclosing array adds its context";
 
     // "Unlimited" still stops before the stack does, on arrays and objects alike.
@@ -360,6 +424,100 @@ TEST(JsonReader, NestsDeeperThanTheFirstRoomOnAFreshThread) {
     }).join();
 }
 
+// The memory a value holds beyond its own 16 bytes, with everything in it.
+size_t heldBytesOf(const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::String: return Value::heldBytes(Value::Kind::String, v.stringView().size());
+        case Value::Kind::Decimal: {
+            std::string digits = v.decimalString();
+            std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+            return Value::heldBytes(Value::Kind::Decimal, digits.size());
+        }
+        case Value::Kind::Array: {
+            size_t held = Value::heldBytes(Value::Kind::Array, v.size());
+            for (const Value& item : v.arrayRef()) held += heldBytesOf(item);
+            return held;
+        }
+        case Value::Kind::Dictionary: {
+            size_t held = Value::heldBytes(Value::Kind::Dictionary, v.size());
+            for (const auto& [key, item] : v.dictRef()) held += Value::heldBytes(Value::Kind::String, key.size()) + heldBytesOf(item);
+            return held;
+        }
+        default: return 0;
+    }
+}
+
+// Documents of a megabyte shaped to take the most memory a byte: those whose values take at most 8
+// bytes of memory a byte of text (empty containers cost their slot alone) are read; those whose values
+// would take more are refused, with the containers around the one that crossed the bound adding their
+// context. Below the allowance, the same shapes are read.
+TEST(JsonReader, ValuesTakeAtMostEightBytesOfMemoryAByteOfText) {
+    auto repeated = [](const std::string& open, const std::string& item, const std::string& separator, size_t bytes) {
+        std::string s = open;
+        std::string close;
+        for (char bracket : open) close.insert(close.begin(), bracket == '{' ? '}' : ']');
+        while (s.size() + item.size() + separator.size() + close.size() < bytes) s += (s.size() > open.size() ? separator : "") + item;
+        return s + close;
+    };
+    const std::string nest = std::string(500, '[') + "0" + std::string(500, ']');
+    struct Shape {
+        std::string name, open, item, separator;
+        bool read;
+    };
+    const Shape shapes[] = {
+        {"empty arrays", "[", "[]", ",", true},
+        {"empty arrays without commas", "[", "[]", "", true},
+        {"empty objects under one key", "{", "\"\":{}", ",", false},  // the sort of its keys counts
+        {"zeros", "[", "0", ",", true},
+        {"zeros in an array", "[[", "0", " ", true},
+        {"strings of 15 bytes", "[", "\"abcdefghijklmno\"", ",", true},
+        {"numbers of 40 digits", "[", "1234567890123456789012345678901234567890", ",", true},
+        {"objects of one member", "[", "{\"k\":{\"a\":1}}", ",", true},
+        {"arrays of one zero", "[", "[0]", ",", false},
+        {"nests of arrays 500 deep", "[", nest, ",", false},
+        {"nests of objects", "[", "{\"\":{\"\":{\"\":1}}}", "", false},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (size_t bytes : {size_t{1} << 20, MQ_JsonParser::kAllowedBytes / 16}) {
+            const std::string text = repeated(shape.open, shape.item, shape.separator, bytes);
+            MQ_JsonParser p;
+            const std::optional<Value> v = p.objectWithString(text);
+            if (!shape.read && bytes > MQ_JsonParser::kAllowedBytes) {
+                ASSERT_FALSE(v);
+                EXPECT_EQ(p.errorTrace().front(), (MQJsonError{14, "Document takes more than 8 bytes of memory a byte of text", {}}));
+                if (p.errorTrace().size() > 1) {
+                    EXPECT_EQ(p.errorTrace().back().description, "Expected value while parsing array");
+                }
+                continue;
+            }
+            ASSERT_TRUE(v) << bytes << ": " << p.errorTraceDescription();
+            EXPECT_LE(heldBytesOf(*v), 8 * text.size() + MQ_JsonParser::kAllowedBytes) << bytes;
+        }
+    }
+    // The bound is the reader's to set: lifted, a megabyte of nests is read; halved, a megabyte of
+    // zeros is refused, with the bound it went past.
+    {
+        MQ_JsonParser p;
+        p.setMostBytesPerByte(0);
+        EXPECT_TRUE(p.objectWithString(repeated("[", nest, ",", size_t{1} << 20))) << p.errorTraceDescription();
+        p.setMostBytesPerByte(4);
+        EXPECT_FALSE(p.objectWithString(repeated("[", "0", ",", size_t{1} << 20)));
+        EXPECT_EQ(p.errorTrace().front().description, "Document takes more than 4 bytes of memory a byte of text");
+    }
+    // An object of a megabyte of distinct short keys, in shuffled order, is read.
+    std::vector<std::string> members;
+    for (size_t i = 0, bytes = 0; bytes < (size_t{1} << 20); ++i, bytes += members.back().size() + 1)
+        members.push_back("\"k" + std::to_string(i) + "\":" + std::to_string(i));
+    std::shuffle(members.begin(), members.end(), std::mt19937(3));
+    std::string object = "{";
+    for (const std::string& member : members) object += (object.size() > 1 ? "," : "") + member;
+    MQ_JsonParser p;
+    const std::optional<Value> v = p.objectWithString(object + "}");
+    ASSERT_TRUE(v) << p.errorTraceDescription();
+    EXPECT_EQ(v->size(), members.size());
+}
+
 TEST(JsonReader, ErrorTraceIsClearedBySuccess) {
     MQ_JsonParser p;
     EXPECT_FALSE(p.fragmentWithString("["));
@@ -393,13 +551,59 @@ TEST(JsonReader, ReadsAlikeOnThreadsThatEnd) {
     EXPECT_EQ(onMain.objectWithString(text), expected);
 }
 
+// Each error holds the one before it as its underlying error, so the outermost one chains to them
+// all; every change of a trace (each error, each clearing, a trace taken over) is announced to its
+// observers under the key "errorTrace".
+TEST(JsonReader, ErrorsChainAndTheTraceIsObserved) {
+    MQ_JsonParser p;
+    std::vector<size_t> seen;  // the trace's size at each announcement
+    const size_t token = p.addObserver([&seen](const MQ_JsonBase& object, std::string_view key) {
+        EXPECT_EQ(key, "errorTrace");
+        seen.push_back(object.errorTrace().size());
+    });
+    EXPECT_FALSE(p.fragmentWithString("{\"k\":[{\"a\":@}]}"));
+    EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    const std::vector<MQJsonError>& trace = p.errorTrace();
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_FALSE(trace[0].underlying);
+    for (size_t i = 1; i < trace.size(); ++i) {
+        ASSERT_TRUE(trace[i].underlying) << i;
+        EXPECT_EQ(*trace[i].underlying, trace[i - 1]) << i;
+    }
+    EXPECT_EQ(trace.back().underlying->underlying->underlying->description, "Unrecognised leading character");
+    EXPECT_NE(trace[1], (MQJsonError{3, "Object value expected for key: a", {}})) << "it has an underlying error";
+
+    seen.clear();
+    EXPECT_TRUE(p.fragmentWithString("1"));
+    EXPECT_EQ(seen, std::vector<size_t>{0}) << "the clearing is a change";
+    p.removeObserver(token);
+    EXPECT_FALSE(p.fragmentWithString("["));
+    EXPECT_EQ(seen.size(), 1u);
+
+    MQ_JsonWriter w;
+    int writes = 0;
+    w.addObserver([&writes](const MQ_JsonBase&, std::string_view) { ++writes; });
+    EXPECT_FALSE(w.stringWithObject(Value::dict({{"d", Value(Value::Bytes{1})}})));
+    EXPECT_EQ(writes, 3) << "cleared, then one error a level";
+    ASSERT_EQ(w.errorTrace().size(), 2u);
+    EXPECT_EQ(*w.errorTrace()[1].underlying, w.errorTrace()[0]);
+}
+
 TEST(JsonFacade, CopiesTheInnerTraceAndReportsTheOutermostError) {
     MQ_JSON json;
+    int changes = 0;
+    json.addObserver([&changes](const MQ_JsonBase&, std::string_view) { ++changes; });
     MQJsonError error;
     EXPECT_FALSE(json.objectWithString("[1,@]", &error));
-    EXPECT_EQ(error, (MQJsonError{3, "Expected value while parsing array"}));
+    EXPECT_EQ(changes, 1) << "the trace taken over is one change";
+    EXPECT_EQ(error.code, 3u);
+    EXPECT_EQ(error.description, "Expected value while parsing array");
+    ASSERT_TRUE(error.underlying);
+    EXPECT_EQ(*error.underlying, (MQJsonError{3, "Unrecognised leading character", {}}));
     EXPECT_EQ(json.errorTrace().size(), 2u);
     EXPECT_EQ(json.fragmentWithString("7"), Value::decimal(7, 0));
+    EXPECT_EQ(json.errorTrace().size(), 2u) << "a success leaves the trace as it was";
+    EXPECT_EQ(changes, 1);
     EXPECT_FALSE(json.objectWithString("7", &error));
     EXPECT_EQ(error.code, MQJsonError::NotACollection);
 

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/TextCodec.h"
 #include "promo/json/MQ_JsonParser.h"
@@ -216,6 +217,85 @@ TEST(JsonReference, NestsOfArraysAgreeWithTheReference) {
     // The comma left out between two nests, which we accept and the reference does not.
     MQ_JsonParser parser;
     EXPECT_EQ(parser.fragmentWithString("[[[1]][[2]]]"), parser.fragmentWithString("[[[1]],[[2]]]"));
+}
+
+// Large arrays among other items, beside and inside one another, as the reference reads them: an
+// array that fills most of the reader's stack takes its block, whatever is open around it.
+TEST(JsonReference, LargeArraysAmongOtherItemsAgreeWithTheReference) {
+    auto numbers = [](size_t count, size_t start) {
+        std::string s = "[";
+        for (size_t i = 0; i < count; ++i) s += (i ? "," : "") + std::to_string(start + i);
+        return s + "]";
+    };
+    const std::string large = numbers(200000, 0), larger = numbers(300000, 7);
+    const std::string texts[] = {
+        large,
+        "[1,2,3," + large + ",4]",
+        "[" + large + "," + larger + "]",
+        "{\"a\":[1," + large + "],\"b\":" + larger + "}",
+        "[" + numbers(150000, 3) + ",[" + large + "]," + large + "]",
+        "[[[" + large + "]]]",
+    };
+    for (const std::string& text : texts) {
+        MQ_JsonParser parser;
+        const std::optional<Value> read = parser.objectWithString(text);
+        ASSERT_TRUE(read) << parser.errorTraceDescription();
+        const json theirs = json::parse(text);
+        EXPECT_TRUE(agrees(*read, theirs));
+        MQ_JsonWriter writer;
+        EXPECT_EQ(writer.stringWithObject(*read), theirs.dump());
+    }
+}
+
+// Where a token may begin in `text` (compact JSON): after an opening bracket or brace, a comma or a
+// colon, and before a closing one; never inside a string.
+std::vector<size_t> tokenBoundaries(const std::string& text) {
+    std::vector<size_t> at;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == ']' || c == '}') at.push_back(i);
+        if (c == '[' || c == '{' || c == ',' || c == ':') at.push_back(i + 1);
+    }
+    return at;
+}
+
+// Documents of the reference's, each spoilt by one stray bracket or brace at a place where a token
+// may begin (which leaves them unbalanced), or by a whole array or object where an object wants a
+// key: both readers refuse every one, and ours leaves no value behind (the sanitizer build sees a leak).
+TEST(JsonReference, NestsSpoiltByAStrayBracketAreRefusedAsTheReferenceRefusesThem) {
+    std::mt19937 rng(54);
+    const char* const strays[] = {"[", "{", "]", "}"};
+    const char* const notKeys[] = {"[1,2,3]", "[", "[[", "{", "{}", "[]", "[{\"a\":1}]", "{\"k\":[2]}"};
+    int keysSpoilt = 0;
+    for (int spoilt = 0; spoilt < 3000;) {
+        const std::string text = randomDocument(rng, 0).dump();
+        const std::vector<size_t> boundaries = tokenBoundaries(text);
+        if (boundaries.empty()) continue;  // a scalar
+        std::vector<size_t> keys;  // the places right after a brace
+        std::copy_if(boundaries.begin(), boundaries.end(), std::back_inserter(keys), [&](size_t at) { return text[at - 1] == '{'; });
+        std::string bad = text;
+        if (!keys.empty() && rng() % 2) {
+            bad.insert(keys[rng() % keys.size()], notKeys[rng() % std::size(notKeys)]);
+            ++keysSpoilt;
+        } else {
+            bad.insert(boundaries[rng() % boundaries.size()], strays[rng() % std::size(strays)]);
+        }
+        if (rng() % 3 == 0) bad = "[" + bad + "]";
+        ++spoilt;
+        SCOPED_TRACE(bad);
+        ASSERT_TRUE(json::parse(bad, nullptr, false).is_discarded());
+        MQ_JsonParser parser;
+        ASSERT_FALSE(parser.fragmentWithString(bad));
+        ASSERT_FALSE(parser.errorTrace().empty());
+    }
+    EXPECT_GT(keysSpoilt, 600);
 }
 
 // Text of well-formed characters and of faults the UTF-8 check must see: lone continuation bytes,

@@ -1,5 +1,5 @@
 // The reader's scratch stack against std::vector: the same pushes, pops and cuts leave the same
-// items, in its room, grown out of it, and after its block is handed to another stack.
+// items, in its room, grown out of it, and after its block is handed to another stack or to an array.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,30 @@ TEST(JsonStack, DoesWhatAVectorDoesThroughGrowthAndHandOver) {
     stack.clear();
     MQ_JsonStack<Value, 4>::freeBlock(stack.takeBlock());
     EXPECT_EQ((MQ_JsonStack<Value, 4>().takeBlock().items), nullptr) << "a stack in its room hands over nothing";
+}
+
+// The items from any point on handed over with the grown block as an array's storage: the array holds
+// them, and the stack goes on with the items before that point, in its room or a block of their own.
+TEST(JsonStack, HandsItsBlockOverToAnArray) {
+    for (size_t from : {size_t{0}, size_t{3}, size_t{4}, size_t{5}, size_t{300}, size_t{999}}) {
+        SCOPED_TRACE(from);
+        MQ_JsonStack<Value, 4> stack;
+        for (uint32_t i = 0; i < 1000; ++i) stack.emplace_back(stackItem(i));
+        ASSERT_TRUE(stack.grown());
+        const auto block = stack.handOver(from);
+        ASSERT_EQ(stack.size(), from);
+        EXPECT_GE(block.capacity, 1000 - from);
+        Value array = Value::arrayTakingElements(block.items, 1000 - from, block.capacity);
+        ASSERT_EQ(array.size(), 1000 - from);
+        for (size_t i = 0; i < array.size(); ++i) ASSERT_EQ(array[i], stackItem(static_cast<uint32_t>(from + i))) << i;
+        for (size_t i = 0; i < from; ++i) ASSERT_EQ(stack[i], stackItem(static_cast<uint32_t>(i))) << i;
+        for (uint32_t i = 0; i < 50; ++i) stack.emplace_back(stackItem(5000 + i));
+        EXPECT_EQ(stack.back(), stackItem(5049));
+        array.append("one more");  // the array grows out of the block it took
+        EXPECT_EQ(array.size(), 1001 - from);
+        stack.clear();
+        MQ_JsonStack<Value, 4>::freeBlock(stack.takeBlock());
+    }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(JsonWriter, DepthLimit) {
     MQ_JsonWriter w;
     EXPECT_TRUE(w.stringWithObject(nested(512)));
     EXPECT_FALSE(w.stringWithObject(nested(513)));
-    EXPECT_EQ(w.errorTrace().front(), (MQJsonError{7, "Nested too deep"}));
+    EXPECT_EQ(w.errorTrace().front(), (MQJsonError{7, "Nested too deep", {}}));
     w.setMaxDepth(0);
     EXPECT_FALSE(w.stringWithObject(nested(1100)));
     EXPECT_EQ(w.errorTrace().front().code, MQJsonError::TooDeep);

@@ -116,6 +116,53 @@ TEST(ValueTest, DecimalsAreExactAndConvert) {
 
 // An inline significand at each edge of a digit count, with its point at every place around its
 // digits, is written as the same digits placed by hand.
+// Significands of up to 80 bits (24 digits, and 25 up to 2^80 - 1) are held inline, longer ones in a
+// block: either side of the edge, a decimal made from its digits, from a wide significand or from two
+// runs of digits is one value, written and converted alike.
+TEST(ValueTest, DecimalsEitherSideOfTheInlineEdge) {
+    using Wide = Value::WideSignificand;
+    const std::string edge = "1208925819614629174706175";  // 2^80 - 1
+    EXPECT_EQ(Value::kMostInlineSignificand, (Wide{1} << 80) - 1);
+    const std::string cases[] = {"18446744073709551615", "18446744073709551616", "99999999999999999999",
+                                 "123456789012345678901234", edge, "1208925819614629174706176", "9999999999999999999999999",
+                                 "10000000000000000000000000", "100000000000000000000"};
+    for (const std::string& digits : cases) {
+        SCOPED_TRACE(digits);
+        Wide wide = 0;
+        for (char c : digits) wide = wide * 10 + static_cast<unsigned>(c - '0');
+        for (int exponent : {0, -3, -30, 7}) {
+            for (bool negative : {false, true}) {
+                const Value fromText = Value::decimal(digits, exponent, negative);
+                EXPECT_EQ(fromText, Value::decimalWide(wide, exponent, negative));
+                EXPECT_EQ(fromText, Value::decimal(std::string_view(digits).substr(0, 7), std::string_view(digits).substr(7),
+                                                   exponent, negative));
+                EXPECT_EQ(fromText, Value::decimal("000" + digits + "00", exponent - 2, negative));
+                EXPECT_EQ(fromText.asDouble(), std::stod((negative ? "-" : "") + digits + "e" + std::to_string(exponent)));
+                EXPECT_TRUE(fromText.asBool());
+                const std::string written = fromText.decimalString();
+                std::string expected = digits;
+                int power = exponent;  // of the last digit kept
+                while (expected.back() == '0' && power < 0) {
+                    expected.pop_back();
+                    ++power;
+                }
+                if (power >= 0) {
+                    expected += std::string(static_cast<size_t>(power), '0');
+                } else if (static_cast<int>(expected.size()) + power > 0) {
+                    expected.insert(expected.size() - static_cast<size_t>(-power), ".");
+                } else {
+                    expected = "0." + std::string(static_cast<size_t>(-power) - expected.size(), '0') + expected;
+                }
+                EXPECT_EQ(written, (negative ? "-" : "") + expected);
+            }
+        }
+    }
+    EXPECT_EQ(Value::decimal("18446744073709551616", 0).asInt(), INT64_MAX);
+    EXPECT_EQ(Value::decimal("18446744073709551616", 0, true).asInt(), INT64_MIN);
+    EXPECT_NE(Value::decimal(edge, 0), Value::decimal(edge, 1));
+    EXPECT_NE(Value::decimal(edge, 0), Value::decimal(edge, 0, true));
+}
+
 TEST(ValueTest, InlineDecimalsWriteEveryDigit) {
     std::vector<uint64_t> significands = {0, 7, UINT64_MAX};
     for (uint64_t power = 10;; power *= 10) {
@@ -263,6 +310,41 @@ TEST(ValueTest, SetTurnsAnotherKindIntoAContainer) {
     Value m;
     m.mutableDict()["x"] = Value(true);
     EXPECT_TRUE(m["x"].asBool());
+}
+
+// An empty array or dictionary is held without a block, however it was made: it is the container of
+// its kind every way it is asked (equal to one emptied, with items added to it in place or to a copy).
+TEST(ValueTest, EmptyContainersHoldNoBlock) {
+    Value emptied = Value::array({1});
+    emptied.mutableArray().clear();
+    for (Value empty : {Value::array(), Value(Value::Array()), Value::arrayFromElements(nullptr, nullptr)}) {
+        EXPECT_TRUE(empty.isArray());
+        EXPECT_FALSE(empty.isDictionary());
+        EXPECT_EQ(empty.size(), 0u);
+        EXPECT_TRUE(empty.arrayRef().empty());
+        EXPECT_EQ(empty, emptied);
+        EXPECT_NE(empty, Value::dict());
+        EXPECT_TRUE(empty.at(0).isNull());
+        const Value copy = empty;
+        empty.append("x");
+        EXPECT_EQ(empty, Value::array({"x"}));
+        EXPECT_EQ(copy, Value::array());
+    }
+    for (Value empty : {Value::dict(), Value(Value::Dictionary()), Value::dictFromEntries(nullptr, nullptr)}) {
+        EXPECT_TRUE(empty.isDictionary());
+        EXPECT_EQ(empty.size(), 0u);
+        EXPECT_TRUE(empty["k"].isNull());
+        EXPECT_FALSE(empty.contains("k"));
+        EXPECT_FALSE(empty.remove("k"));
+        empty.set("k", 1);
+        EXPECT_EQ(empty, Value::dict({{"k", 1}}));
+    }
+    EXPECT_EQ(Value::heldBytes(Value::Kind::Array, 0), 0u);
+    EXPECT_EQ(Value::heldBytes(Value::Kind::Dictionary, 0), 0u);
+    // An array of empty containers frees them with itself.
+    Value::Array many(1000, Value::array());
+    many.push_back(Value::dict());
+    EXPECT_EQ(Value(std::move(many)).size(), 1001u);
 }
 
 TEST(ValueTest, DictionariesIterateInKeyOrder) {
