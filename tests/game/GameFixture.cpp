@@ -52,7 +52,7 @@ void GameFixture::TearDown() {
     GW_MESA_KEEPS_ITS_COMPILER_STATE;
     gw::computerOpponent.waitForSearch();
     gw::RemoveSettingsGUI();
-    gw::settingsHostController = nullptr;
+    gw::appViewController = nullptr;
     gw::UnloadGameContent();
     gw::ReleaseLobby();
     gw::notificationQueue.clear();
@@ -77,7 +77,7 @@ void GameFixture::launch(bool loadContent) {
     loop().runUntilIdle();
     // Frames are driven by the test, one at a time.
     QuillonController::getInstance()->Pause();
-    gw::settingsHostController = controller.get();
+    gw::appViewController = controller.get();
     if (!loadContent) return;
     gw::videoPlayed = true;
     game.LoadContent();
@@ -116,6 +116,6 @@ bool GameFixture::settle(int limit) {
         [] { return !gw::Animating && gw::moveQueue.empty() && !gw::computerOpponent.AIProcessing.load(); }, limit);
 }
 
-gw::Image GameFixture::readFrame() { return view->surface().readFrame(); }
+gw::Image GameFixture::readFrame() { return view->context()->readFrame(); }
 
 }  // namespace game_test

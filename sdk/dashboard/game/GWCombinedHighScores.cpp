@@ -80,7 +80,10 @@ Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(
     for (const Ref<GWTableSectionDescription>& s : sections) {
         if (!s->page() || s->page()->count() <= kMaxRowsPerSection) continue;
         GWPaginatedSeries::ObjectList cut(s->page()->objects().begin(), s->page()->objects().begin() + kMaxRowsPerSection);
+        // Cut with its header kept: the rows go, what the page says of itself stays.
+        const auto header = s->page()->header();
         s->page()->setObjects(std::move(cut));
+        s->page()->setHeader(header);
     }
     GWPaginatedSeries::ObjectList list(sections.begin(), sections.end());
     Ref<GWPaginatedSeries> result = GWPaginatedSeries::paginatedSeriesFromArray(std::move(list));
