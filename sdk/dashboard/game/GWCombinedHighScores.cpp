@@ -11,16 +11,10 @@
 namespace gw {
 namespace {
 
-// `page`'s scores and Game Center's of `timeScope` in one ranked list of new entries, which keep the
-// page's header and name the board they belong to.
-Ref<GWPaginatedSeries> mergeScope(int timeScope, const std::string& leaderboardId, const GWPaginatedSeries* page) {
-    Ref<GWPaginatedSeries> out = GameweaveGameCenterBridge::_combineGameCenterScope(timeScope, page);
-    for (const Ref<Object>& object : out->objects()) {
-        auto* score = static_cast<GWHighScore*>(object.get());
-        if (score->leaderboardId().empty()) score->setLeaderboardId(leaderboardId);
-    }
-    if (page) out->setHeader(page->header());
-    return out;
+// `page`'s scores and Game Center's of `timeScope` in one ranked list of new entries, a series
+// without a header.
+Ref<GWPaginatedSeries> mergeScope(int timeScope, const GWPaginatedSeries* page) {
+    return GameweaveGameCenterBridge::_combineGameCenterScope(timeScope, page);
 }
 
 Ref<GWTableSectionDescription> copySection(const GWTableSectionDescription* s, Ref<GWPaginatedSeries> page) {
@@ -52,10 +46,10 @@ Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(
     if (session && category && *category == session->currentCategory()) {
         Ref<GWPaginatedSeries> merged;
         if (sections.size() < 2) {
-            merged = mergeScope(timeScope, leaderboardId, nullptr);
+            merged = mergeScope(timeScope, nullptr);
             sections.push_back(GWTableSectionDescription::sectionWithTitle(std::string("Everyone"), merged));
         } else {
-            merged = mergeScope(timeScope, leaderboardId, sections[1]->page().get());
+            merged = mergeScope(timeScope, sections[1]->page().get());
             sections[1] = copySection(sections[1].get(), merged);
         }
         for (const Ref<Object>& o : merged->objects()) {
