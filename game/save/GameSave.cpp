@@ -65,10 +65,16 @@ void Game::SaveState() {
     }
     const std::vector<uint8_t> bytes = EncodeSavedGame(game);
     // Written beside the old file, flushed and renamed over it, so a failed write never loses the last save.
-    // A file that cannot be written is skipped without a word.
-    if (!AtomicFile::write(savePath(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
-                           nullptr))
+    // A file that cannot be written keeps the old one and the moves in memory; the log says why (a
+    // save that failed without a trace would pass for one that succeeded, and the moves it lost could
+    // not be traced to the full disk or the locked folder that lost them).
+    const std::string path = savePath();
+    std::string error;
+    if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
+                           &error)) {
+        gw::logf("Saved game not written to %s: %s", path.c_str(), error.c_str());
         return;
+    }
     if (game.validResume)
         moveHistory.erase(moveHistory.end() - static_cast<std::ptrdiff_t>(game.moves.size()), moveHistory.end());
 }

@@ -49,8 +49,13 @@ std::string settingsPath() { return FileUtil::getInstance()->getDocumentsPath("s
 void SaveSettings() {
     gw::logLine("Save Prefs");
     const auto bytes = EncodeSettings(GameSettings{SoundOn, volumeLevel, MusicOn});
-    // A file that cannot be written leaves the old one as it was, without a word.
-    AtomicFile::write(settingsPath(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // A file that cannot be written leaves the old one as it was; the log says why (a failure without a
+    // trace would pass for a success).
+    const std::string path = settingsPath();
+    std::string error;
+    if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
+                           &error))
+        gw::logf("Settings not written to %s: %s", path.c_str(), error.c_str());
 }
 
 void LoadSettings() {

@@ -26,7 +26,7 @@ std::array<uint8_t, 12> EncodeSettings(const GameSettings& settings);
 bool DecodeSettings(std::span<const uint8_t> bytes, GameSettings& settings);
 
 // Writes the globals SoundOn, volumeLevel and MusicOn to the file (logs "Save Prefs"), atomically
-// (AtomicFile). A file that cannot be written leaves the old one as it was; nothing is reported.
+// (AtomicFile). A file that cannot be written leaves the old one as it was, and the log says why.
 void SaveSettings();
 
 // Reads the file into the globals (logs "Loading Prefs"), sets the effect volume and starts the

@@ -72,6 +72,9 @@ void GameFixture::TearDown() {
 void GameFixture::launch(bool loadContent) {
     GW_MESA_KEEPS_ITS_COMPILER_STATE;
     QuillonController::getInstance()->Init(controller.get(), window.get(), &game, true, 2, false);
+    // As the application delegate does: the controller's view (the GL view and the prompts' blocking
+    // views over it) in the window.
+    window->addSubview(controller->view());
     view = QuillonController::getInstance()->View();
     ASSERT_NE(view, nullptr);
     loop().runUntilIdle();

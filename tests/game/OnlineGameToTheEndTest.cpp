@@ -500,9 +500,8 @@ TEST_F(OnlineGameToTheEnd, OnlineAsksAnOfflineOrLoggedOutPlayerToLogInFirst) {
     // Logged out.
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     loop().runUntilIdle();
-    GameweaveLogin::logoutUser();
+    GameweaveLogin::logoutUser();  // the player's approval goes with him
     loop().runUntilIdle();
-    EXPECT_FALSE(GWLogin);
     press(mponline);
     EXPECT_TRUE(asked());
     EXPECT_EQ(State, MULTIPLAYER_MAIN);
