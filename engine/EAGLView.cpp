@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include "engine/input/TouchController.h"
 #include "engine/texture/TextureController.h"
@@ -47,12 +48,12 @@ EAGLView::EAGLView(const gw::Rect& frame, GameInstance* game) : gw::GLView(frame
 gw::Ref<EAGLView> EAGLView::initWithFrame(const gw::Rect& frame, GameInstance* game) {
     gw::Ref<EAGLView> view = gw::Ref<EAGLView>::adopt(new EAGLView(frame, game));
     std::string error;
-    view->surface_ = gw::DrawingSurface::open(surfaceOptions(), &error);
-    if (!view->surface_ || !view->surface_->makeCurrent()) {
+    std::unique_ptr<gw::DrawingSurface> context = gw::DrawingSurface::open(surfaceOptions(), &error);
+    if (!context || !context->makeCurrent()) {
         gw::logf("EAGLView: no OpenGL ES 1 context: %s", error.empty() ? "cannot make it current" : error.c_str());
         return nullptr;
     }
-    view->bridge_ = std::make_unique<gw::ScreenBridge>(*view->surface_);
+    view->setContext(std::move(context));
     view->displayLinkSupported_ = gw::DisplayLink::isAvailable();
     view->createFramebuffer();
     return view;
@@ -61,9 +62,20 @@ gw::Ref<EAGLView> EAGLView::initWithFrame(const gw::Rect& frame, GameInstance* g
 EAGLView::~EAGLView() {
     stopAnimation();
     if (stillTimer_) stillTimer_->invalidate();
-    if (stillTexture_ && surface_ && surface_->makeCurrent()) glDeleteTextures(1, &stillTexture_);
+    setContext(nullptr);
+}
+
+void EAGLView::setContext(std::unique_ptr<gw::DrawingSurface> context) {
+    if (context && context.get() == context_.get()) return;
+    // What the view made in the old context goes with it: the kept frame, and the view layer's
+    // bridge, which was made for the old frame.
+    if (stillTexture_ && makeCurrent()) glDeleteTextures(1, &stillTexture_);
+    stillTexture_ = 0;
+    stillTextureSize_ = 0;
+    framePresented_ = stillPresented_ = false;
     bridge_.reset();
-    surface_.reset();
+    context_ = std::move(context);
+    if (context_) bridge_ = std::make_unique<gw::ScreenBridge>(*context_);
 }
 
 void EAGLView::startAnimation() {
@@ -93,7 +105,7 @@ void EAGLView::stopAnimation() {
     // The frame under way is the one kept; stopped between frames, the last one drawn is.
     if (inFrame_) {
         keepFrame_ = true;
-    } else if (!stillTexture_) {
+    } else if (!stillTexture_ && makeCurrent()) {
         keepFrame();
     }
     if (!stillTimer_ && bridge_) {
@@ -119,14 +131,14 @@ void EAGLView::keepFrame() {
 
 void EAGLView::drawStillFrame() {
     // Nothing over the game: nothing moves, nothing to draw.
-    if (!bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) {
+    if (!context_ || !bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) {
         stillPresented_ = false;
         return;
     }
     // The views as they were shown last: nothing to draw either.
     if (!bridge_->updateOverlay() && stillPresented_) return;
     stillPresented_ = true;
-    surface_->beginFrame();
+    context_->beginFrame();
     {
         gw::GlStateGuard guard;
         // The kept pixels cover the frame buffer exactly: drawn with no projection at all.
@@ -155,7 +167,7 @@ void EAGLView::drawStillFrame() {
         glTexCoordPointer(2, GL_FLOAT, 0, texels);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    surface_->present();
+    context_->present();
 }
 
 void EAGLView::setAnimationFrameInterval(int32_t interval) {
@@ -187,9 +199,10 @@ void EAGLView::drawView() {
     // core busy under a software renderer). The picture shown is the same either way. A frame is
     // still shown every second, whatever happened to the window meanwhile.
     constexpr int kMostFramesHeld = 30;
+    if (!context_) return;
     TextureController* textures = TextureController::getInstance();
     const bool hold = coreGame_ && coreGame_->drawsOnlyThroughTextureController();
-    surface_->beginFrame();
+    context_->beginFrame();
     if (hold) textures->holdFrame();
     else glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -212,7 +225,7 @@ void EAGLView::drawView() {
         ++framesHeld_;
     } else {
         if (hold) {
-            surface_->beginFrame();
+            context_->beginFrame();
             glClear(GL_COLOR_BUFFER_BIT);
             textures->drawHeldFrame();
         }
@@ -220,7 +233,7 @@ void EAGLView::drawView() {
             keepFrame_ = false;
             keepFrame();
         }
-        surface_->present();
+        context_->present();
         framePresented_ = true;
         framesHeld_ = 0;
     }
@@ -231,23 +244,29 @@ void EAGLView::drawView() {
 }
 
 bool EAGLView::createFramebuffer() {
-    viewFramebuffer_ = surface_->framebuffer();
-    backingWidth_ = surface_->width();
-    backingHeight_ = surface_->height();
-    if (viewFramebuffer_ == 0) {
-        gw::logf("failed to make complete framebuffer object %x", 0u);
+    // The context makes the frame buffer and its colour buffer with itself; the view takes their names.
+    viewFramebuffer_ = context_ ? context_->framebuffer() : 0;
+    viewRenderbuffer_ = context_ ? context_->colorBuffer() : 0;
+    backingWidth_ = context_ ? context_->width() : 0;
+    backingHeight_ = context_ ? context_->height() : 0;
+    const GLenum status = context_ ? context_->framebufferStatus() : 0;
+    if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+        gw::logf("failed to make complete framebuffer object %x", static_cast<unsigned>(status));
         return false;
     }
     return true;
 }
 
 void EAGLView::destroyFramebuffer() {
-    // The surface owns its frame buffer for its whole life; the view only forgets the name.
+    // The context owns its frame buffer and colour buffer for its whole life; the view only forgets
+    // the names. No depth buffer is ever made.
     viewFramebuffer_ = 0;
+    viewRenderbuffer_ = 0;
+    depthRenderbuffer_ = 0;
 }
 
 void EAGLView::layoutSubviews() {
-    surface_->makeCurrent();
+    makeCurrent();
     destroyFramebuffer();
     createFramebuffer();
     drawView();

@@ -23,7 +23,7 @@ class ScreenBridge;
 
 class EAGLView : public gw::GLView {
 public:
-    // Makes the view with `frame`, opens its drawing surface (context current afterwards) and keeps
+    // Makes the view with `frame`, opens its context and frame (current afterwards) and keeps
     // `game` (not owned; it must outlive the view, null draws nothing). Answers null when no GL
     // context could be made current; the reason is logged. The loop is stopped, with an interval of 2.
     static gw::Ref<EAGLView> initWithFrame(const gw::Rect& frame, GameInstance* game);
@@ -75,10 +75,13 @@ public:
     int32_t backingWidth() const { return backingWidth_; }
     int32_t backingHeight() const { return backingHeight_; }
 
-    // The surface that holds the frame and the GL context.
-    gw::DrawingSurface& surface() const { return *surface_; }
-    // Makes the view's context current; false when that fails.
-    bool makeCurrent() const { return surface_->makeCurrent(); }
+    // The GL context, with the frame it draws into; null when the view has none.
+    gw::DrawingSurface* context() const { return context_.get(); }
+    // Replaces the context (the old one is released with what the view made in it); null leaves the
+    // view without one, and it then draws nothing.
+    void setContext(std::unique_ptr<gw::DrawingSurface> context);
+    // Makes the view's context current; false when that fails or there is none.
+    bool makeCurrent() const { return context_ && context_->makeCurrent(); }
 
     // Touches: every one of them hands the whole event to handleTouches.
     void touchesBegan(const gw::ViewTouches& touches, const gw::ViewTouchEvent& event) override;
@@ -95,10 +98,12 @@ private:
 
     int32_t backingWidth_ = 0;
     int32_t backingHeight_ = 0;
-    std::unique_ptr<gw::DrawingSurface> surface_;  // the GL context and the frame
-    std::unique_ptr<gw::ScreenBridge> bridge_;      // the view layer over the frame; goes before the surface
+    std::unique_ptr<gw::DrawingSurface> context_;  // the GL context and the frame
+    std::unique_ptr<gw::ScreenBridge> bridge_;      // the view layer over the frame; goes before the context
     GameInstance* coreGame_;                        // not owned
+    uint32_t viewRenderbuffer_ = 0;   // the frame's colour buffer
     uint32_t viewFramebuffer_ = 0;
+    uint32_t depthRenderbuffer_ = 0;  // never made: the game draws flat
     bool animating_ = false;
     bool displayLinkSupported_ = false;
     int32_t animationFrameInterval_ = 2;

@@ -45,6 +45,7 @@ SpriteFont* font14x = nullptr;
 SpriteFont* font8x = nullptr;
 
 unsigned int GUIframe = 0;
+ViewController* appViewController = nullptr;
 
 void ResetGameGlobals() {
     computerOpponent.waitForSearch();

@@ -20,6 +20,7 @@ namespace gw {
 
 class Sprite;
 class SpriteSheet;
+class ViewController;
 
 // The board, the side to move, the move count, the king's square and the capture counters. Main
 // thread only; left unchanged while computerOpponent.AIProcessing is set, until the move arrives.
@@ -96,6 +97,11 @@ extern SpriteFont* font8x;   // pericles8x, owned
 
 // --- Menus ---
 extern unsigned int GUIframe;  // frames since the current screen opened
+
+// The application delegate's view controller (its `controller`), not retained; set by the delegate
+// when it makes the controller. The settings controls and the blocking views of the board's and the
+// lobby's prompts go on its view. Null (tests without views): nothing is put there.
+extern ViewController* appViewController;
 
 // Sound effect ids.
 enum SoundCue : unsigned {

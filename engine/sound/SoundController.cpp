@@ -267,6 +267,7 @@ void SoundController::StartPlayList(bool shuffleFlag, bool repeatFlag) {
         static std::mt19937 random{std::random_device{}()};
         std::shuffle(trackList.begin(), trackList.end(), random);
     }
+    // An empty list has no first track: reading one would read past the list's end (a crash).
     if (trackList.empty()) return;
     PlayMusic(trackList[0], false);
 }
@@ -292,6 +293,8 @@ void SoundController::ShowIpodPlayListPicker() {
 void SoundController::PlayIpodMusic() {
     if (selectedPlaylist < 0) return;
     gw::LibraryMusicPlayer& player = gw::LibraryMusicPlayer::application();
+    // The library may have lost playlists since the row was chosen (or a caller set a row it never
+    // had): queueing a playlist that is not there would read past the library's list (a crash).
     if (static_cast<size_t>(selectedPlaylist) >= gw::MusicLibrary::shared().playlists().size()) {
         gw::logf("SoundController: the music library has no playlist %d", selectedPlaylist);
         return;

@@ -73,8 +73,10 @@ void QLAlertTableView::layoutSubviews() {
         buttonY = box.height() - f.height() - 15;
         view->setFrame(gw::Rect(f.x(), buttonY, f.width(), f.height()));
     }
-    // One box for the alert's life, placed again on every pass: a box added on every pass would pile
-    // up a new container and frame over the table each time the alert is laid out.
+    // One box for the alert's life, placed again on every pass. A new box every pass would leave the
+    // earlier ones behind for the alert's life, each a white box and a full-size frame picture at the
+    // place of its own pass: memory that grows with every layout, and, where a pass moved the box (the
+    // alert laid out before it has its final size), a stale white box drawn over the alert's text.
     if (!container_) {
         container_ = gw::make<gw::View>();
         container_->setBackgroundColor(gw::Color::white(1));

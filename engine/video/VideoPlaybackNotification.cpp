@@ -12,6 +12,9 @@ void VideoPlaybackNotification::handleKeyWindowChanged(const gw::Notification& n
     if (!video->moviePlaying || !video->skipAllowed) return;
     auto* window = static_cast<gw::Window*>(const_cast<void*>(notification.sender));
     if (!window) return;
+    // One button a movie: the movie plays in the game's own window here (there is no movie window that
+    // goes away with it), so a button left from an earlier key-window change would stay there for
+    // good, a dead control over the game that the end of the movie could no longer take away.
     if (video->skipButton) video->skipButton->removeFromSuperview();
     auto button = gw::make<gw::Button>(gw::Rect(270, 445, 80, 25), gw::ButtonType::Custom);
     button->setBackgroundColor(gw::Color::clear());
@@ -52,6 +55,8 @@ void VideoPlaybackNotification::movieDidFinish(const gw::Notification& notificat
         video->player->stop();
         video->player.reset();
     }
+    // The button is in the game's window, not in a movie window that goes with the movie: left there,
+    // it would stay over the game for good, a dead control (the player it stops is gone).
     if (video->skipButton) {
         video->skipButton->removeFromSuperview();
         video->skipButton.reset();

@@ -33,7 +33,7 @@ void readRecord(gw::GWISerializer& s) {
     s.io("u", u);
     s.io("ll", ll);
     s.io("d", d);
-    s.io("f", f);
+    s.nviIo(s.createKey("f").get(), f);
     s.io("blob", blob);
     std::vector<unsigned> scores;
     s.serialize("scores", "score", scores);

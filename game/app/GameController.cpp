@@ -29,7 +29,7 @@ GameController::~GameController() {
     if (Gameweave::getDelegate() == this) Gameweave::shutdown();
     if (coreGame) coreGame->UnloadContent();
     delete coreGame;
-    if (settingsHostController == controller.get()) settingsHostController = nullptr;
+    if (appViewController == controller.get()) appViewController = nullptr;
 }
 
 void GameController::applicationDidFinishLaunching() {
@@ -59,7 +59,7 @@ void GameController::applicationDidFinishLaunching() {
     window = make<Window>(Rect(0, 0, 320, 480));
     controller = make<GameViewController>();
     controller->setWantsFullScreenLayout(true);
-    settingsHostController = controller.get();
+    appViewController = controller.get();
     QuillonController::getInstance()->Init(controller.get(), window.get(), coreGame, true, 2, false);
     SoundController::getInstance()->SetSFXVolume(1.0f);
     MPActivityView = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
@@ -146,8 +146,6 @@ void GameController::userLoggedIn(const std::string& userId) {
     multiplayerUserId_ = userId;
     if (GWMultiplayerService* multiplayer = GWMultiplayerService::sharedInstance()) multiplayer->internalLogout();
 }
-
-void GameController::userLoggedOut(const std::string&) { GWLogin = false; }
 
 void GameController::dashboardWillAppear() { QuillonController::getInstance()->Pause(); }
 

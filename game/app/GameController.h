@@ -45,8 +45,6 @@ public:
 
     // GameweaveDelegate.
     void userLoggedIn(const std::string& userId) override;
-    // The player logged out: online play waits for the next login.
-    void userLoggedOut(const std::string& userId) override;
     void dashboardWillAppear() override;
     void dashboardWillDisappear() override;
     bool implementsShowCustomGameweaveApprovalScreen() const override { return true; }

@@ -4,14 +4,13 @@
 #include "engine/input/TouchController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveSession.h"
 
 namespace gw {
 
 bool GameViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
     if (!isLandscape(o)) return false;
     // The dashboard opens the way the game is held; nothing animates while the views turn.
-    GameweaveSession::setDashboardOrientation(static_cast<int>(o));
+    Gameweave::setDashboardOrientation(static_cast<int>(o));
     ViewAnimation::setEnabled(false);
     return true;
 }

@@ -10,10 +10,7 @@
 
 namespace gw {
 
-void InitPromotion() {
-    if (!_notify) _notify = make<MPNotification>();
-    Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
-}
+void InitPromotion() { Marquee::preloadWithPublisherToken(kMQPublisherToken, false); }
 
 void ShowPromotion() { Marquee::loadChartsWithDelegate(_notify.get(), nullptr); }
 

@@ -4,12 +4,12 @@
 
 namespace gw {
 
-// The promotion client's part of the start-up after the intro: the game's notification object and
-// the preload. GameController::InitGW calls it after starting the social-gaming SDK.
+// The promotion client's part of the start-up after the intro: the preload. GameController::InitGW
+// calls it after starting the social-gaming SDK.
 void InitPromotion();
 
-// Asks the promotion client for its "charts" content; its overlay comes up over the game when it
-// has loaded (the main menu's multiplayer button).
+// Asks the promotion client for its "charts" content, with _notify as the request's delegate; its
+// overlay comes up over the game when it has loaded (the main menu's multiplayer button).
 void ShowPromotion();
 
 // Unlocks the achievement `id` once the player has earned it: the unlock is stored for the logged-in

@@ -59,7 +59,8 @@ void placeSprite(int serial, Point2D square) {
 }  // namespace
 
 void SetupBoardWithSprites() {
-    // The old board's sprites go with it: nothing else holds them once the pointers below are reset.
+    // The old board's sprites go with it: nothing else holds them once the pointers below are reset,
+    // so left undeleted every new board would leak a whole set of sprites for the rest of the process.
     for (Sprite* s : Entities) delete s;
     Entities.clear();
     Curser = DeathCloud = SelectedSprite = lastzombieMoved = lastcopMoved = nullptr;
@@ -75,11 +76,15 @@ void SetupBoardWithSprites() {
     IsLocalMove = zombiesWon = copsWon = promptUP = Animating = retryScreenUp = iWon = gameOver = preprocess = false;
     mpMoveCount = endTurnMoves = 0;
     fadetowin = 0;
+    // A king flag left from the last board would make the new board's first selected piece move as
+    // the king (onto corners, through the centre): a plainly wrong move.
     kingSelected = false;
     moveHistory.clear();
     moveQueue.clear();
     gameState.MoveCount = 0;
     gameState.kingRow = gameState.kingCol = 3;
+    // A move animating when the board was replaced would go on with a victim sprite freed above (a
+    // crash) and a move of the old board: its animation state goes with the board.
     ResetBoardAnimation();
 }
 

@@ -44,8 +44,9 @@ bool readAll(const std::string& path, std::vector<uint8_t>& out) {
 }  // namespace
 
 void Game::SaveState() {
-    // Online games live with the multiplayer service; before any board was set up there is no game
-    // to write, and writing the empty board would replace a saved game with one that cannot load.
+    // Online games live with the multiplayer service. Before any board was set up there is no game to
+    // write: writing the empty board would replace a saved game with one that cannot load (the saved
+    // game lost).
     if (IsMpGame || Entities.empty()) return;
     SavedGame game;
     game.validResume = validResume;
@@ -64,6 +65,9 @@ void Game::SaveState() {
     }
     const std::vector<uint8_t> bytes = EncodeSavedGame(game);
     // Written beside the old file, flushed and renamed over it, so a failed write never loses the last save.
+    // A file that cannot be written keeps the old one and the moves in memory; the log says why (a
+    // save that failed without a trace would pass for one that succeeded, and the moves it lost could
+    // not be traced to the full disk or the locked folder that lost them).
     const std::string path = savePath();
     std::string error;
     if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
@@ -91,7 +95,8 @@ void Game::LoadState() {
         saveGamePresent = false;
         return;
     }
-    if (!game.validResume) return;
+    validResume = game.validResume;
+    if (!validResume) return;
     for (int x = 0; x < BOARD_SIZE; ++x)
         for (int y = 0; y < BOARD_SIZE; ++y) {
             gameState.taflMAP[x][y] = game.board[x][y];
@@ -105,7 +110,9 @@ void Game::LoadState() {
     computerOpponent.AIDifficulty = game.AIDifficulty;
     for (const CBmove& move : game.moves) moveHistory.push_back(move);
     gameState.MoveCount = game.MoveCount;
-    // The capture counters follow from the pieces left on the board.
+    // The capture counters follow from the pieces left on the board. Left as the new board cleared
+    // them, a resumed board with captures would count none (and a capture taken back would count
+    // below zero): plainly wrong counts, which the computer opponent's evaluation reads.
     int zombies = 0, cops = 0;
     for (auto& column : gameState.taflMAP)
         for (const Tile& t : column) {

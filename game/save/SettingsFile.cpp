@@ -32,6 +32,8 @@ bool DecodeSettings(std::span<const uint8_t> bytes, GameSettings& settings) {
     for (int i = 0; i < 4; ++i) bits |= uint32_t(bytes[4 + static_cast<size_t>(i)]) << (8 * i);
     float volume = 0;
     std::memcpy(&volume, &bits, 4);
+    // A damaged file's volume that is no number, or beyond the slider's 0 to 1, would be handed to the
+    // sound system and the slider as it stands (unsafe input): the previous volume stays instead.
     if (std::isfinite(volume) && volume >= 0.0f && volume <= 1.0f) settings.volumeLevel = volume;
     if (bytes.size() < 12) return false;
     settings.MusicOn = bytes[8] != 0;
@@ -47,6 +49,8 @@ std::string settingsPath() { return FileUtil::getInstance()->getDocumentsPath("s
 void SaveSettings() {
     gw::logLine("Save Prefs");
     const auto bytes = EncodeSettings(GameSettings{SoundOn, volumeLevel, MusicOn});
+    // A file that cannot be written leaves the old one as it was; the log says why (a failure without a
+    // trace would pass for a success).
     const std::string path = settingsPath();
     std::string error;
     if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,

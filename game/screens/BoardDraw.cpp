@@ -13,7 +13,6 @@
 #include "game/screens/BoardScreen.h"
 #include "game/screens/MenuFrame.h"
 #include "game/screens/Carousel.h"
-#include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
 #include "game/sprites/SpriteSheet.h"
@@ -77,10 +76,8 @@ bool onlineGameOver() {
 }
 
 // The picture and cue of an online game's end, from the player's rank, the player's number and the
-// side the game's creator (player 0) chose. No picture for a rank other than won (1) or lost (0). An end
-// that no side reached on the board (the opponent surrendered, or declared victory when the player's
-// time ran out) gets a banner that says so, unless the finished game is only being viewed.
-void onlineEnding(const char*& frame, unsigned& cue, const char*& banner) {
+// side the game's creator (player 0) chose. No picture for a rank other than won (1) or lost (0).
+void onlineEnding(const char*& frame, unsigned& cue) {
     if (!myGame) return;
     const unsigned p = myGame->player;
     const int s = myOriginalSide;
@@ -93,22 +90,18 @@ void onlineEnding(const char*& frame, unsigned& cue, const char*& banner) {
         frame = cops ? "coplose" : "zombielose";
         cue = cops ? SND_LOSE_LAUGH : SND_WIN_TUNE;
     }
-    if (gameOver || zombiesWon || copsWon) return;
-    if (rank == 1) banner = kOpponentSurrenderedText;
-    if (rank == 0) banner = kTurnTimeRanOutText;
 }
 
 // The winner's or loser's picture, its cue in the first frame and the achievements once.
 void drawEndOfGame() {
     const char* frame = nullptr;
-    const char* banner = nullptr;
     unsigned cue = 0;
     std::vector<const char*> achievements;
     const int mode = computerOpponent.AIColor;
     const bool hard = computerOpponent.AIDifficulty == 2;
     if (IsMpGame) {
         if (!onlineGameOver()) return;
-        onlineEnding(frame, cue, banner);
+        onlineEnding(frame, cue);
     } else if (copsWon) {
         cue = SND_WIN_TUNE;
         frame = mode == AI_PLAYS_COPS ? "zombielose" : "copwin";
@@ -134,7 +127,6 @@ void drawEndOfGame() {
     if (!promptUP) {
         if (frame) SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
         for (const char* id : achievements) UnlockAchievement(id);
-        if (banner) AddGLNotification(banner);
         promptUP = true;
     }
 }
@@ -145,10 +137,14 @@ void drawFade() {
         screenTextures()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
                    ::Color{0, 0, 0, std::min(alpha, 1.0f)});
     if (alpha < 1.0f) return;
-    validResume = false;
     if (IsMpGame) {
+        // validResume stays: it says whether the saved single-player game (the only game ever written)
+        // may be resumed. Cleared by an online game's end, the menus would take that saved game for
+        // absent, start the next game without asking whether to resume it, and save over it (the saved
+        // game lost).
         State = MAIN_MENU;
     } else {
+        validResume = false;
         Game::SaveState();
         retryScreenUp = true;
         promptUP = false;
@@ -284,11 +280,12 @@ void DoMainGameDraw(float ms) {
                 if (!IsMpGame) {
                     Game::SaveState();
                     State = MAIN_MENU;
+                    TouchController::getInstance()->ClearTouches();
+                    ResetGUIState();
                 } else {
                     carouselUp = true;
+                    TouchController::getInstance()->ClearTouches();
                 }
-                TouchController::getInstance()->ClearTouches();
-                ResetGUIState();
                 screenTextures()->end();
                 return;
             }

@@ -264,8 +264,10 @@ void DoMainGameLogic(float ms) {
     unitSoundDelay += ms;
     for (Sprite* s : Entities) s->Update(ms);
     if (promptUP) {
-        // A finished game viewed from the lobby shows its result at once; its moves arrive after
-        // that and are laid out under it.
+        // A finished game viewed from the lobby shows its result from its first frame, before its moves
+        // have come from the server. Frozen from then on, the board would show the starting position
+        // under the result instead of the game being viewed (a plainly wrong board): its moves are
+        // still taken, and laid out under the result.
         if (IsMpGame && gameOver) TakeOnlineMoves();
         return;
     }

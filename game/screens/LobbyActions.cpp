@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/input/TouchController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/app/MPNotification.h"
 #include "game/app/OnlineServices.h"
 #include "game/screens/Base64.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "game/screens/PacketReader.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/multiplayer/GWMultiplayer.h"
@@ -27,68 +27,17 @@ namespace gw {
 Ref<GWMultiplayerGame> SelectedGame;
 Ref<GWUser> challengeSelected;
 
+std::map<std::string, std::string> Names;
+std::set<std::string> NameLookups;
+
 namespace {
 
 constexpr int kBlockerTag = 5555;
-std::map<std::string, std::string> Names;  // opponent names by user id
-
-// How long a failed name lookup waits before the lobby may start another for the same player.
-constexpr double kLookupRetrySeconds = 10;
-
-// One player's name being looked up: the lobby asks for a name every frame, so a player has at most
-// one lookup under way, and a failed one is repeated only after kLookupRetrySeconds.
-class NameLookup : public Object, public GWCallbackable {
-public:
-    explicit NameLookup(std::string userId) : mUserId(std::move(userId)) {}
-    static void start(const std::string& userId);
-    void GetGWUserData(Object* resources);
-    void failed(Object*);
-    std::string className() const override { return "NameLookup"; }
-
-private:
-    std::string mUserId;
-};
-
-std::map<std::string, Ref<NameLookup>> Lookups;  // under way, by user id
-std::map<std::string, double> FailedAt;        // the run loop's time of a player's last failed lookup
-
-void NameLookup::start(const std::string& userId) {
-    if (Lookups.count(userId) || !GWUserService::sharedInstance()) return;
-    if (auto failed = FailedAt.find(userId);
-        failed != FailedAt.end() && RunLoop::main().now() < failed->second + kLookupRetrySeconds)
-        return;
-    auto lookup = make<NameLookup>(userId);
-    Lookups[userId] = lookup;
-    GWUserService::getUser(userId, GWDelegate(lookup.get(), &NameLookup::GetGWUserData),
-                           GWDelegate(lookup.get(), &NameLookup::failed));
-}
-
-void NameLookup::GetGWUserData(Object* resources) {
-    Ref<NameLookup> keep(this);
-    Lookups.erase(mUserId);
-    if (auto* users = dynamic_cast<GWPaginatedSeries*>(resources))
-        for (const Ref<Object>& object : *users)
-            if (auto* user = dynamic_cast<GWUser*>(object.get())) Names[mUserId] = user->name();
-}
-
-void NameLookup::failed(Object*) {
-    Ref<NameLookup> keep(this);
-    Lookups.erase(mUserId);
-    FailedAt[mUserId] = RunLoop::main().now();
-}
-
-// The lobby's answers: its sheets, and the friend picker's choice of whom to challenge.
-class MPNotification : public ActionSheetDelegate, public GWFriendPickerDelegate {
-public:
-    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override { AnswerLobbySheet(sheet.tag(), index); }
-    void pickerFinishedWithSelectedUser(GWUser* user) override { PickerFinishedWithSelectedUser(user); }
-};
-MPNotification lobbyNotify;
 
 // Games whose victory the player declared, to be closed once the server has finished them.
 std::vector<Ref<GWMultiplayerGame>> DeclaredVictories;
 
-View* sheetParent() { return Application::shared().keyWindow(); }
+View* sheetParent() { return appViewController ? appViewController->view() : nullptr; }
 
 void removeBlocker() {
     if (View* parent = sheetParent())
@@ -102,7 +51,7 @@ void lobbyActionsShowSheet(int tag, const std::string& title, const std::string&
     auto blocker = make<View>(Rect{0, 0, 480, 320});
     blocker->setTag(kBlockerTag);
     parent->addSubview(blocker);
-    auto sheet = make<ActionSheet>(title, &lobbyNotify, cancel, destructive, others);
+    auto sheet = make<ActionSheet>(title, _notify.get(), cancel, destructive, others);
     sheet->setTag(tag);
     sheet->setStyle(ActionSheetStyle::BlackTranslucent);
     sheet->showInView(blocker.get());
@@ -117,7 +66,8 @@ std::vector<uint8_t> victoryRanks(const GWMultiplayerGame& game) {
 
 // The side of the game's first player (its creator), from the configuration option. A game without
 // one (two seekers paired by the server) gives player 0 the side that moves first, the zombies, unless
-// the game names player 1 to move first.
+// the game names player 1 to move first: kept from the last game, the side would be another game's,
+// and the end of this one would show the wrong side's picture (a plainly wrong result).
 int creatorSide(const GWMultiplayerGame& game) {
     const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
     if (!config.isString()) return game.options[GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER].asInt() == 1 ? COP_SIDE : ZOMBIE_SIDE;
@@ -148,7 +98,15 @@ std::optional<std::string> challengedPlayer(const GWMultiplayerGame& game) {
 std::string GetOpponentName(const std::string& userId) {
     auto it = Names.find(userId);
     if (it != Names.end()) return it->second;
-    NameLookup::start(userId);
+    // One lookup a player at a time: the lobby asks every frame, and a lookup a frame against a server
+    // that does not answer would keep thousands of requests, and their connections, open until the
+    // process has no file handles left (and can no longer write its saved game). So a lookup under way
+    // is waited for, and its failure is heard (in place of an empty delegate) to allow the next.
+    if (_notify && GWUserService::sharedInstance() && NameLookups.insert(userId).second) {
+        Ref<MPNotification::NameKey> key = make<MPNotification::NameKey>(userId);
+        GWUserService::getUser(userId, GWDelegate(_notify.get(), &MPNotification::GetGWUserData, key.get()),
+                               GWDelegate(_notify.get(), &MPNotification::GetGWUserDataFailed, key.get()));
+    }
     return "???";
 }
 
@@ -232,7 +190,7 @@ void AnswerLobbySheet(int tag, int index) {
         }
         // "Challenge": the friend picked comes back through PickerFinishedWithSelectedUser, and the
         // challenge is made on this empty slot.
-        if (index == 2) GWFriendPickerController::launchPickerWithDelegate(&lobbyNotify, "Challenge a Friend");
+        if (index == 2) GWFriendPickerController::launchPickerWithDelegate(_notify.get(), "Challenge a Friend");
         break;
     case 3000:
         if (game->hasBeenChallenged()) {
@@ -283,11 +241,6 @@ void AnswerLobbySheet(int tag, int index) {
     default:
         break;
     }
-}
-
-void PickerFinishedWithSelectedUser(GWUser* user) {
-    challengeSelected = Ref<GWUser>(user);
-    MPStep = 1;
 }
 
 void CreateOnlineGame(int side) {

@@ -3,6 +3,8 @@
 // and the player's answer turned into a request to the multiplayer service (create, find, accept,
 // reject, cancel, close, declare victory, enter or view a game), and opening a game on the board.
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "sdk/multiplayer/GWMultiplayerGame.h"
@@ -20,15 +22,20 @@ inline constexpr const char* kGameDefinition = "brainloafNormal";
 // Slot texts: the status line and the versus line of a slot.
 std::string BuiltTitleForSlot(const GWMultiplayerGame* game);
 std::string BuildVsForSlot(const GWMultiplayerGame* game);
-// The display name of a Gameweave user id; "???" while it is not known, and then a lookup at the
-// user service starts (one at a time per player; a failed one is tried again 10 s later at the
-// earliest). Names stay known for the process.
+// The cache of opponent names by user id, kept for the process.
+extern std::map<std::string, std::string> Names;
+// The user ids whose name lookup is under way.
+extern std::set<std::string> NameLookups;
+// The display name of a Gameweave user id; "???" while it is not known, and then a lookup at the user
+// service starts (one at a time a player; after a failed one, the next call starts another), whose
+// answer reaches _notify's GetGWUserData.
 std::string GetOpponentName(const std::string& userId);
 
 // Opens the sheet that fits the front slot `game` (first match: empty, challenged, waiting, finished,
 // expired on the opponent's turn, in play); nothing for any other slot.
 void OpenSheetForSlot(GWMultiplayerGame* game);
-// The six sheets (tags 2000 to 7000), shown over a blocking cover in the key window.
+// The six sheets (tags 2000 to 7000), answered by _notify, shown over a blocking view on the view of the
+// application delegate's view controller (appViewController).
 void popupMPPrompt();
 void popupChallengePrompt();
 void popupExpiredGamePrompt();
@@ -38,9 +45,6 @@ void popupPlayGamePrompt();
 // The answer to a sheet: its tag and the button's index.
 void AnswerLobbySheet(int tag, int index);
 
-// The friend picker's choice: keeps `user` (may be null: none) as challengeSelected and opens the side
-// selection for the challenge on SelectedGame.
-void PickerFinishedWithSelectedUser(GWUser* user);
 // The create request of the side selection: `side` 0 zombies, 1 cops, on SelectedGame; with a chosen
 // friend the game is made as a challenge to them, and the friend is forgotten.
 void CreateOnlineGame(int side);

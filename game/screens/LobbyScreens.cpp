@@ -45,7 +45,7 @@ namespace {
 constexpr double LOBBY_SCREENS_TWO_PI = 2 * std::numbers::pi;
 constexpr double LOBBY_SCREENS_HALF_PI = std::numbers::pi / 2;
 
-void lobbyScreensPlace(SlotImage& image) {
+void lobbyScreensPlace(GameSlot::Image& image) {
     const double x = centerX + std::cos(static_cast<double>(image.angle)) * radiusX;
     const double y = centerY + std::sin(static_cast<double>(image.angle)) * radiusY;
     const double d = (y - perspective) / static_cast<double>(centerY + radiusY - perspective);
@@ -101,7 +101,7 @@ void drawSlots(bool texts) {
     std::sort(GameSlots.begin(), GameSlots.end(), CarouselSortPredicateDraw);
     if (!GameSlots.empty()) selectedID = GameSlots.back()->image.index;
     for (GameSlot* slot : GameSlots) {
-        const SlotImage& image = slot->image;
+        const GameSlot::Image& image = slot->image;
         const GWMultiplayerGame* game = texts ? GWMultiplayerService::getSlot(image.index) : nullptr;
         if (game && image.index == selectedID && (game->gameId != 0 || game->clientGameSlotState != 0)) drawStatus(game);
         if (image.depth < 0.75f || !menuAtlas) continue;
@@ -198,7 +198,7 @@ void ReleaseLobby() {
 }
 
 void MoveIndex(int slotNumber) {
-    SlotImage* chosen = nullptr;
+    GameSlot::Image* chosen = nullptr;
     for (GameSlot* slot : GameSlots) {
         slot->image.angle = lobbyScreensWrap(slot->image.angle);
         if (slot->image.index == slotNumber) chosen = &slot->image;
@@ -206,7 +206,11 @@ void MoveIndex(int slotNumber) {
     if (!chosen) return;
     selectedID = slotNumber;
     const double a = chosen->angle;
-    if (a > LOBBY_SCREENS_HALF_PI && a <= 3 * LOBBY_SCREENS_HALF_PI) {
+    // The bounds are taken as the angles are stored, in float: a slot standing exactly opposite the
+    // front holds 3π/2 rounded to float, a hair past 3π/2 in double.
+    const float front = static_cast<float>(LOBBY_SCREENS_HALF_PI);
+    const float back = static_cast<float>(3 * LOBBY_SCREENS_HALF_PI);
+    if (chosen->angle > front && chosen->angle <= back) {
         direction = -1;
         distToTravel = static_cast<float>(a - LOBBY_SCREENS_HALF_PI);
     } else {
@@ -214,7 +218,7 @@ void MoveIndex(int slotNumber) {
         distToTravel = static_cast<float>(a <= LOBBY_SCREENS_HALF_PI ? LOBBY_SCREENS_HALF_PI - a : LOBBY_SCREENS_TWO_PI - a + LOBBY_SCREENS_HALF_PI);
     }
     for (GameSlot* slot : GameSlots) {
-        SlotImage& image = slot->image;
+        GameSlot::Image& image = slot->image;
         image.targetAngle = &image == chosen ? static_cast<float>(LOBBY_SCREENS_HALF_PI)
                                              : image.angle + static_cast<float>(direction) * distToTravel;
         if (direction == 1 && image.targetAngle < image.angle) image.targetAngle += static_cast<float>(LOBBY_SCREENS_TWO_PI);
@@ -222,7 +226,7 @@ void MoveIndex(int slotNumber) {
     for (GameSlot* slot : GameSlots) Animate(&slot->image);
 }
 
-void Animate(SlotImage* image) {
+void Animate(GameSlot::Image* image) {
     image->finished = false;
     const float next = image->angle + static_cast<float>(direction) * speedValue;
     if (direction == 1 ? next < image->targetAngle : next > image->targetAngle) {
@@ -349,7 +353,7 @@ void DoMultiPlayerOnlineDraw(float) {
         screenTextures()->end();
         return;
     }
-    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kWhite);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kGrey);
     if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), kWhite);
     drawBand();
     drawSlots(true);
@@ -370,7 +374,7 @@ void DoMultiPlayerSlotDialogLogic(float ms) {
 void DoMultiPlayerSlotDialogDraw(float) {
     InitMP();
     screenTextures()->begin(true);
-    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kWhite);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kGrey);
     if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), kWhite);
     drawBand();
     drawSlots(false);

@@ -11,19 +11,20 @@
 
 namespace gw {
 
-struct SlotImage {
-    Vector2 position;        // centre of the slot's picture on the ellipse
-    float angle = 0;         // radians
-    float targetAngle = 0;   // where the current animation ends
-    float scale = 1;         // 1.1 at the very front
-    float depth = 1;         // 1.0 at the front; below 0.75 the slot is not drawn
-    float sortKey = 0;       // drawing order
-    bool finished = false;   // the animation toward targetAngle has ended
-    uint8_t index = 0;       // slot number, 0 to 9
-};
-
 struct GameSlot {
-    SlotImage image;
+    // The slot's picture on the carousel. (Named within GameSlot: the platform's picture class holds
+    // the name Image in this namespace.)
+    struct Image {
+        Vector2 position;        // centre of the slot's picture on the ellipse
+        float angle = 0;         // radians
+        float targetAngle = 0;   // where the current animation ends
+        float scale = 1;         // 1.1 at the very front
+        float depth = 1;         // 1.0 at the front; below 0.75 the slot is not drawn
+        float sortKey = 0;       // drawing order
+        bool finished = false;   // the animation toward targetAngle has ended
+        uint8_t index = 0;       // slot number, 0 to 9
+    };
+    Image image;
 };
 
 extern std::vector<GameSlot*> GameSlots;  // the ten slots, owned
@@ -42,7 +43,7 @@ void InitMP();
 // Starts the snap animation that brings `slot` to the front.
 void MoveIndex(int slot);
 // One snap step of one slot.
-void Animate(SlotImage* image);
+void Animate(GameSlot::Image* image);
 // Turns every slot by dir x speedValue (dragging).
 void AnimateManual(int dir);
 // Frees the slots and clears MPLoaded; for tests and the end of the process.

@@ -6,6 +6,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/app/MPNotification.h"
 #include "game/app/OnlineServices.h"
 #include "game/save/SettingsFile.h"
 #include "game/screens/MenuButton.h"
@@ -78,6 +79,7 @@ void LoadMenuAssets() {
     SetButton(playlist, 216, 190, 249, 61, wide, 1.0f, menuAtlas->Texture());
     SetButton(singleplayergame, 240 - W / 2, 51, 435, 81, wide, 1.0f, menuAtlas->Texture());
     SetButton(multiplayergame, 240 - W / 2, 137, 435, 81, wide, 1.0f, menuAtlas->Texture());
+    _notify = make<MPNotification>();
     LoadSettings();
 }
 
@@ -204,6 +206,10 @@ void DoNewGameConfirmDraw(float) {
     DrawCentredText(font18x, "Confirm New Game", 20);
     if (HandleMenuButton(confirmResumeGame)) {
         Game::LoadState();
+        // The resumed game is the saved single-player one. Left set by an online game played before,
+        // the flag would make the board treat it as online (its moves offered to the server, none of
+        // them saved when the player leaves: the game lost), as the main menu's Resume does not.
+        IsMpGame = false;
         GUIframe = 0;
         State = BOARD_SCREEN;
     } else if (HandleMenuButton(confirmNewGame)) {

@@ -1,6 +1,8 @@
 #include "game/screens/OnlineTurn.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "engine/QuillonController.h"
 #include "game/Game.h"
@@ -19,8 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/multiplayer/GWMPReplies.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -36,7 +37,10 @@ constexpr int kEndTurnSheet = 2000;
 constexpr int kSurrenderSheet = 3000;
 constexpr const char* kPushText = "Brainloaf has games which require your attention";
 
-// The upload error has been shown since the last successful send.
+// The upload error has been shown since the last successful send. The service sends the turn again at
+// every tick and reports every failure after the third: an alert for each, while the server cannot be
+// reached, would stack a new alert over the board faster than the player can clear them, and without
+// end, so the board could never be used again. The player hears of it once, until a send succeeds.
 bool sendFailureShown = false;
 
 // The board's own alert while it may be up (the upload error, a turn not taken): the end of the game
@@ -102,7 +106,7 @@ void showBoardAlert(const std::string& title) {
     boardAlert->show();
 }
 
-View* promptParent() { return Application::shared().keyWindow(); }
+View* promptParent() { return appViewController ? appViewController->view() : nullptr; }
 
 void removeCover() {
     if (View* parent = promptParent())
@@ -121,7 +125,7 @@ void onlineTurnShowSheet(const std::string& title, const std::string& cancel, co
     parent->addSubview(cover);
     auto sheet = make<ActionSheet>(title, &ActionHandler, cancel, destructive, std::vector<std::string>{});
     sheet->setTag(tag);
-    sheet->setStyle(ActionSheetStyle::BlackTranslucent);
+    sheet->setStyle(ActionSheetStyle::BlackTranslucent);  // the platform's style 2
     sheet->showInView(cover.get());
 }
 
@@ -158,7 +162,9 @@ bool handOverTurn() {
 // chosen again.
 void takeTurnMoveBack() {
     undomove(AnimMove);
-    // The move taken back leaves the history it entered when it was played.
+    // The move taken back leaves the history it entered when it was played: left there, the history
+    // would record a move the board no longer holds (a corrupt record of the game) and the move count
+    // would run one ahead of the moves played.
     if (!moveHistory.empty()) {
         moveHistory.pop_back();
         gameState.MoveCount -= 1;
@@ -175,8 +181,9 @@ void takeTurnMoveBack() {
 
 // The turn could not be handed over, and nothing of it leaves the board: the move is taken back. A
 // game that ended meanwhile (the opponent surrendered while the player decided) then ends on this board
-// as any other end, its picture with the result and a banner that says how it ended; in any other case
-// the player hears so at once and the board is laid out again from the server's moves.
+// as any other end; in any other case the player hears so at once and the board is laid out again from
+// the server's moves. (Handed to a service that cannot take it, the turn would be dropped without a
+// word and the upload alert would stay up over a frozen board for good.)
 void turnNotHandedOver() {
     const bool ended = myGame && myGame->isFinished();
     logf("online: the turn of game %llu was not sent: %s", static_cast<unsigned long long>(myGame ? myGame->gameId : 0),
@@ -210,8 +217,9 @@ void settleRefusedTurn() {
 void TakeOnlineMoves() {
     if (!myGame) return;
     settleRefusedTurn();
-    // A finished game opened to be viewed is laid out whole, each move at once: its result is up
-    // over the board from the first frame and nothing more is played on it.
+    // A finished game opened to be viewed is laid out whole, each move at once: its result is up over
+    // the board from the first frame and the board plays nothing more, so a last turn queued to be
+    // animated would never reach the board, which would stay one turn short of the game.
     const bool whole = gameOver;
     if (!preprocess || whole) {
         // Catch-up: the game's earlier moves are laid out at once, the last turn's move animated.
@@ -299,18 +307,24 @@ void DoSendMovePrompt() {
 }
 
 void DoSendErrorPrompt() {
-    validResume = false;
+    // validResume stays: it says whether the saved single-player game (the only game ever written) may
+    // be resumed. Cleared by an online game's failed send, the menus would take that saved game for
+    // absent, start the next game without asking whether to resume it, and save over it (the saved game
+    // lost).
     showBoardAlert("Error Uploading Turn Data\nPlease check your connection, or try again later..");
 }
 
 bool BoardAlertUp() { return boardAlert && boardAlert->isVisible(); }
 
 void Game::SuccessfulSend() {
-    // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on
-    // (a second spent blocking the main thread would stall the frames, the network and every timer).
-    RunLoop::main().performAfterDelay(kSendAlertHold, [] {
-        if (IsMpGame && waitingOnSend) finishSuccessfulSend();
-    }, &sendalert);
+    // Only a board that waits for its turn to leave takes the news: on any other (the turn was taken
+    // back and the board laid out again meanwhile) it would switch the side to move and might finish
+    // the game with ranks of a turn it never sent.
+    if (!IsMpGame || !waitingOnSend) return;
+    // The upload alert stays a second so that the player sees the turn leave; the main thread waits.
+    // (A virtual clock, under test, has no real time to wait out.)
+    if (!RunLoop::main().isVirtual()) std::this_thread::sleep_for(std::chrono::duration<double>(kSendAlertHold));
+    finishSuccessfulSend();
 }
 
 void OnlineLobbyUpdated() {
@@ -355,13 +369,11 @@ void Game::FailedSend(unsigned status) {
         // No retry will ever be taken: the turn leaves the service's queue (the game is entered
         // again), the board shows the server's game and its menu (with Surrender) is live again.
         sendFailureShown = false;
-        validResume = false;
         ReloadOnlineGame();
         showBoardAlert(kGameFullText);
         return;
     }
-    // The service keeps retrying and reports every failed retry: the player hears of the failure
-    // once, until a send succeeds again.
+    // Once until a send succeeds (see sendFailureShown).
     if (sendFailureShown) return;
     sendFailureShown = true;
     DoSendErrorPrompt();

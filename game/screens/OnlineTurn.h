@@ -27,7 +27,8 @@ void TakeOnlineMoves();
 // A local move has been played on the board in an online game: pause the frame loop and ask.
 void OnlineLocalMoveFinished();
 
-// The prompts (a cover view tagged 5555 under an action sheet in the key window).
+// The prompts (a cover view tagged 5555 under an action sheet, on the view of the application
+// delegate's view controller, appViewController).
 void popupEndTurnPrompt();
 void popupSurrenderPrompt();
 void DoSendMovePrompt();
@@ -56,16 +57,12 @@ inline constexpr const char* kTurnRefusedText =
 inline constexpr const char* kTurnNotSentText =
     "Turn Not Sent\nThe game takes no move from you now. The board shows the game as the server has it.";
 
-// The banners that tell the player how an online game ended when no side has won on his board: the
-// opponent surrendered, or declared victory when the player's time for his turn ran out.
-inline constexpr const char* kOpponentSurrenderedText = "Your opponent surrendered";
-inline constexpr const char* kTurnTimeRanOutText = "Your time ran out: your opponent declared victory";
-
 // The title of the alert that tells the player his game can take no more moves.
 inline constexpr const char* kGameFullText =
     "This Game Cannot Go On\nIt has reached the most moves a game may hold. Surrender from the menu to end it.";
 
-// Seconds the upload alert stays after a successful send before the board goes on.
+// Seconds the upload alert stays after a successful send before the board goes on (the main thread
+// waits them out).
 inline constexpr double kSendAlertHold = 1.0;
 
 }  // namespace gw

@@ -6,6 +6,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/app/MPNotification.h"
 #include "game/screens/MenuFrame.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
@@ -16,8 +17,6 @@
 #include "platform/ui/ViewController.h"
 
 namespace gw {
-
-ViewController* settingsHostController = nullptr;
 
 namespace {
 
@@ -34,67 +33,41 @@ Ref<Picture> bundlePicture(const char* name, bool stretch) {
 void CreateSettingsGUI() {
     if (SettingsComponentsInit) return;
     SettingsComponentsInit = true;
-    if (!settingsHostController) return;
-    View* host = settingsHostController->view();
+    if (!appViewController) return;
+    View* host = appViewController->view();
     auto slider = make<Slider>(Rect(297, 77, 157, 9));
     slider->setTag(SLIDER_TAG);
     if (auto track = bundlePicture("bluetrack", true)) slider->setMinimumTrackImage(track);
     if (auto track = bundlePicture("whitetrack", true)) slider->setMaximumTrackImage(track);
     if (auto thumb = bundlePicture("whiteslide", false)) slider->setThumbImage(thumb);
     slider->setValue(volumeLevel);
-    slider->addTarget(nullptr, [](Control& c) { volumeChange(static_cast<Slider&>(c).value()); }, TouchUpInside);
+    slider->addTarget(_notify.get(), [](Control& c) {
+        if (_notify) _notify->volumeChange(static_cast<Slider*>(&c));
+    }, TouchUpInside);
     auto music = make<Switch>(Rect(358, 110, 0, 0));
     music->setTag(MUSIC_TAG);
     music->setOn(MusicOn);
-    music->addTarget(nullptr, [](Control& c) { musicToggle(static_cast<Switch&>(c).isOn()); }, ValueChanged);
+    music->addTarget(_notify.get(), [](Control& c) {
+        if (_notify) _notify->musicToggle(static_cast<Switch*>(&c));
+    }, ValueChanged);
     auto sound = make<Switch>(Rect(358, 148, 0, 0));
     sound->setTag(SOUND_TAG);
     sound->setOn(SoundOn);
-    sound->addTarget(nullptr, [](Control& c) { soundToggle(static_cast<Switch&>(c).isOn()); }, ValueChanged);
+    sound->addTarget(_notify.get(), [](Control& c) {
+        if (_notify) _notify->soundToggle(static_cast<Switch*>(&c));
+    }, ValueChanged);
     host->addSubview(slider.get());
     host->addSubview(music.get());
     host->addSubview(sound.get());
 }
 
 void RemoveSettingsGUI() {
-    if (settingsHostController && settingsHostController->isViewLoaded()) {
-        View* host = settingsHostController->view();
+    if (appViewController && appViewController->isViewLoaded()) {
+        View* host = appViewController->view();
         for (int tag : {SLIDER_TAG, MUSIC_TAG, SOUND_TAG})
             if (View* v = host->viewWithTag(tag)) v->removeFromSuperview();
     }
     SettingsComponentsInit = false;
-}
-
-void volumeChange(float value) {
-    if (value == volumeLevel) return;
-    volumeLevel = value;
-    if (SoundOn) SoundController::getInstance()->SetSFXVolume(volumeLevel);
-}
-
-void soundToggle(bool on) {
-    SoundController* sound = SoundController::getInstance();
-    if (on) {
-        sound->SetSFXVolume(volumeLevel);
-        sound->PlaySound(SND_CONFIRM);
-        SoundOn = true;
-    } else {
-        sound->SetSFXVolume(0);
-        SoundOn = false;
-    }
-}
-
-void musicToggle(bool on) {
-    SoundController* sound = SoundController::getInstance();
-    if (on) {
-        sound->PlayMusic(MUSIC_THEME, true);
-        sound->PlaySound(SND_CONFIRM);
-        MusicOn = true;
-    } else {
-        sound->StopMusic();
-        sound->StopIpodMusic();
-        sound->PlaySound(SND_CONFIRM);
-        MusicOn = false;
-    }
 }
 
 void DoSettingsLogic(float) {}

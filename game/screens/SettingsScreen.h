@@ -4,20 +4,11 @@
 
 namespace gw {
 
-class ViewController;
-
-// The view controller whose view holds the settings controls (the application's root controller);
-// not retained. Null (tests without views) leaves the screen without controls.
-extern ViewController* settingsHostController;
-
-// Adds the three controls (slider tag 10001, music switch 10002, sound switch 10003) once.
+// Adds the three controls (slider tag 10001, music switch 10002, sound switch 10003) once, to the view
+// of the application delegate's view controller (appViewController); their actions go to _notify
+// (MPNotification::volumeChange, musicToggle, soundToggle).
 void CreateSettingsGUI();
 // Takes them away again.
 void RemoveSettingsGUI();
-
-// The control actions.
-void volumeChange(float value);
-void musicToggle(bool on);
-void soundToggle(bool on);
 
 }  // namespace gw

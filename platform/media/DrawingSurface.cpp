@@ -56,6 +56,7 @@ DrawingSurface::~DrawingSurface() = default;
 
 bool DrawingSurface::createFrame(std::string* error) {
     frame_ = std::make_unique<OffscreenFramebuffer>(kWidth, kHeight, error);
+    frameStatus_ = frame_->status();
     if (!frame_->isComplete()) {
         frame_.reset();
         return false;
@@ -66,6 +67,7 @@ bool DrawingSurface::createFrame(std::string* error) {
 void DrawingSurface::destroyFrame() { frame_.reset(); }
 
 GLuint DrawingSurface::framebuffer() const { return frame_ ? frame_->framebuffer() : 0; }
+GLuint DrawingSurface::colorBuffer() const { return frame_ ? frame_->texture() : 0; }
 
 void DrawingSurface::beginFrame() {
     makeCurrent();

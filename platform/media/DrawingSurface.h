@@ -70,6 +70,11 @@ public:
     virtual bool makeCurrent() = 0;
     // The GL framebuffer that holds the frame: bind it to draw into the frame.
     GLuint framebuffer() const;
+    // The frame's colour buffer (a texture); 0 without a frame.
+    GLuint colorBuffer() const;
+    // The driver's status of the frame's framebuffer when it was made: GL_FRAMEBUFFER_COMPLETE_OES,
+    // else why the surface has no frame (0: no framebuffer objects at all).
+    GLenum framebufferStatus() const { return frameStatus_; }
 
     // Makes the context current, binds the frame's framebuffer and sets the viewport to the frame.
     void beginFrame();
@@ -121,6 +126,7 @@ private:
     KeyHandler keyHandler_;
     KeyboardInput keys_;
     long frames_ = 0;
+    GLenum frameStatus_ = 0;
 };
 
 }  // namespace gw

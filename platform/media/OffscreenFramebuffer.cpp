@@ -70,6 +70,7 @@ OffscreenFramebuffer::OffscreenFramebuffer(int width, int height, std::string* e
     fbo().texture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture_, 0);
     GLenum status = fbo().status(GL_FRAMEBUFFER_OES);
     fbo().bind(GL_FRAMEBUFFER_OES, previous);
+    status_ = status;
     complete_ = status == GL_FRAMEBUFFER_COMPLETE_OES;
     if (!complete_ && error) *error = "incomplete framebuffer object, status " + std::to_string(status);
 }

@@ -20,6 +20,9 @@ public:
     OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
 
     bool isComplete() const { return complete_; }
+    // What the driver said of the framebuffer when it was made (GL_FRAMEBUFFER_COMPLETE_OES when
+    // complete; 0 when there are no framebuffer objects at all).
+    GLenum status() const { return status_; }
     GLuint framebuffer() const { return framebuffer_; }
     // The colour texture and its size; the frame is its lower-left width × height pixels (the texture
     // is larger where the driver needs power-of-two sizes).
@@ -45,6 +48,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint texture_ = 0;
     bool complete_ = false;
+    GLenum status_ = 0;
 };
 
 }  // namespace gw

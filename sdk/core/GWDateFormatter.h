@@ -1,7 +1,9 @@
 #pragma once
 // Date formatters for the server's date formats, in the English (en_US) locale whatever the user's
 // own, so texts sent to and read from the server never depend on the device's settings. The dates
-// shown to the player (normalFormatter) are read in his own time zone, the server's in GMT.
+// shown to the player (normalFormatter) are read in his own time zone, the server's in GMT. (Read in
+// Pacific time whatever the player's zone, every date shown to a player elsewhere would be hours off:
+// a plainly wrong time.)
 //
 //   normalFormatter          "LLL dd',' yyyy hh:mma"              the system time zone
 //   railsLocalDateFormatter  "yyyy-MM-dd"                         the system time zone

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace gw {
 
@@ -33,6 +34,11 @@ public:
         if (mRefCount-- == 1) delete this;
     }
     unsigned retainCount() const { return mRefCount; }
+    // Gives up one count at the end of the main run loop's current turn (where the platform's pool of
+    // autoreleased objects is drained).
+    void autorelease() {
+        RunLoop::main().post([this] { release(); });
+    }
 
     // Calls `operation` of interface I with `args` on the actual delegate when it is an I, and answers
     // its result; otherwise answers R's default (nothing for void) and calls nothing.

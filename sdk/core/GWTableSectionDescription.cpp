@@ -103,7 +103,9 @@ GWPaginatedSeries::ObjectList GWTableSectionDescription::arrayWithoutDuplicates(
     std::vector<uint64_t> existing;
     if (mPage) {
         existing.reserve(mPage->count());
-        // Rows without an id (a line of text, a message not sent yet) say nothing of the order.
+        // Rows without an id (a line of text, a message not sent yet) say nothing of the order. Taken as
+        // id 0, one at the head of a descending page would come before every candidate, so none would
+        // be selected as new and each would be added again below (rows shown twice).
         for (const Ref<Object>& object : *mPage)
             if (uint64_t id = idOf(object)) existing.push_back(id);
     }

@@ -7,6 +7,8 @@
 // is a platform object (a pointer to gw::Object or a class derived from it); any other argument is
 // copied when bound, so the caller's variables may change or go afterwards. A target that keeps a
 // call to itself keeps itself alive until it lets the call go. The operation's result is dropped.
+// (A stored call that kept only pointers would run on a page or argument freed meanwhile, when the
+// page was dismissed before the call ran: a crash.)
 //
 //   auto close = InvocationGameweave::invocationWithTarget(page, &Page::dismiss);        // page->dismiss()
 //   auto pop = InvocationGameweave::invocationWithTarget(page, &Page::popTo, below, true); // page->popTo(below, true)

@@ -60,6 +60,8 @@ void applyPresenceEnvironment(GWSettings& settings) {
         settings.setDefault("presence-trusted-certificates", file);
 }
 
+// These stand in for the bundle configuration a phone build carries, which points the SDK at the
+// network's real servers: this build has no such servers to reach, so a run names the loopback ones.
 // The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
 // loopback server, say) and "plaza-callback-url", which names the same server (its Plaza session
 // proxy). A value that is no http(s) URL is ignored (logged).
@@ -117,7 +119,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mDelegatesContainer = delegates ? Ref<GWDelegatesContainer>(delegates) : make<GWDelegatesContainer>();
     self.mDisplayName = displayName;
     self.mPushNotificationsEnabled =
-        is3PointOhSystemVersion() && settings.boolFor(GameweaveSettingEnablePushNotifications);
+        isTargetAndSystemVersionThreeOh() && settings.boolFor(GameweaveSettingEnablePushNotifications);
     GameweaveUserOptions::intiailizeUserStats();
     // Banners have four places; a value beyond them would put them nowhere, so it wraps into 0 to 3.
     self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);
@@ -131,9 +133,10 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
     GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
+    // The web approval page has its whole flow, but nothing else in the SDK ever chooses it over the
+    // native page: the game chooses it here (off by default, so the native page is the one shown).
     self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
-    GameweaveSession::setDashboardOrientation(
-        static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
+    Gameweave::setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
     self.mShortDisplayName = shortName.asString(displayName);
     self.mSessionId = Device::makeUUID();
@@ -152,7 +155,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
         if (auto overrideKey = gwSettings->getSetting("debug-override-key")) key = *overrideKey;
         if (auto overrideSecret = gwSettings->getSetting("debug-override-secret")) secret = *overrideSecret;
     }
-    self.mProductKey = key;
+    self.setMProductKey(key);
     GWReachability::Initialize();
     self.mPresentationWindow = settings.presentationWindow;
     installGameweaveLowerHosts();
@@ -188,7 +191,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
          serverUrl.c_str());
 
     if (GWReachability::Instance()) {
-        self.mReachabilityObserver = GWPointer<GWReachabilityObserver>(
+        self.reachabilityOb = GWPointer<GWReachabilityObserver>(
             new GWReachabilityObserver(GWDelegate(gInstance.get(), &GameweaveSession::_gameServerReachabilityChanged)));
     }
 }
@@ -196,7 +199,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 void Gameweave::shutdown() {
     if (!gInstance) return;
     GameweaveSession& self = *gInstance;
-    self.mProductKey.clear();
+    self.setMProductKey({});
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
     // A poll timer left running, or screens and a dashboard left open, would call into services and
     // a facade that are gone: all stop before the services shut down.
@@ -228,7 +231,7 @@ bool GameweaveSession::destroySharedInstance() {
     Ref<GameweaveSession> instance = std::move(gInstance);
     instance->mAlive = false;  // delegates still queued for it are dropped from now on
     uninstallGameweaveLowerHosts();
-    instance->mReachabilityObserver = GWPointer<GWReachabilityObserver>();
+    instance->reachabilityOb = GWPointer<GWReachabilityObserver>();
     instance->mPoller.reset();
     instance->mProvider.reset();
     instance->mCachedLocalUser.reset();
@@ -251,12 +254,12 @@ bool Gameweave::isRunning() { return gInstance != nullptr; }
 GWProvider* GameweaveSession::provider() { return gInstance ? gInstance->mProvider.get() : nullptr; }
 GWPoller* GameweaveSession::poller() { return gInstance ? gInstance->mPoller.get() : nullptr; }
 
-bool GameweaveSession::isOnlineNow() const {
+bool GameweaveSession::_isOnline() const {
     GWReachability* reachability = GWReachability::Instance();
     return mSuccessfullyBootstrapped && reachability != nullptr && reachability->isGameServerReachable();
 }
 
-bool Gameweave::isOnline() { return gInstance && gInstance->isOnlineNow(); }
+bool Gameweave::isOnline() { return gInstance && gInstance->_isOnline(); }
 std::string GameweaveSession::sessionId() { return gInstance ? gInstance->mSessionId : "0"; }
 Date GameweaveSession::sessionStartDate() { return gInstance ? gInstance->mSessionStartDate : Date::now(); }
 std::string GameweaveSession::applicationDisplayName() { return gInstance ? gInstance->mDisplayName : std::string(); }
@@ -301,7 +304,7 @@ bool GameweaveSession::allowUserGeneratedContent() {
 
 int GameweaveSession::getDashboardOrientation() { return gInstance ? gInstance->mDashboardOrientation : 1; }
 
-void GameweaveSession::setDashboardOrientation(int orientation) {
+void Gameweave::setDashboardOrientation(int orientation) {
     if (!gInstance) return;
     int previous = gInstance->mDashboardOrientation;
     if (previous == orientation) return;
@@ -335,9 +338,9 @@ bool GameweaveSession::isUsingGameCenter() { return gInstance && gInstance->mIsU
 bool GameweaveSession::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
 bool GameweaveSession::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
 
-bool GameweaveSession::dashboardVisible() { return gInstance && gInstance->mDashboardVisible; }
+bool GameweaveSession::dashboardVisible() { return gInstance && gInstance->mDashboardVisable; }
 void GameweaveSession::setDashboardVisible(bool visible) {
-    if (gInstance) gInstance->mDashboardVisible = visible;
+    if (gInstance) gInstance->mDashboardVisable = visible;
 }
 
 void GameweaveSession::forceImmediatePoll() {

@@ -95,6 +95,12 @@ public:
     static void launchDashboardWithiPurchasePage(const std::string& applicationId);
     // Slides the dashboard out; destroyed when the slide ends. Only while it is full screen.
     static void dismissDashboard();
+    // The dashboard's orientation: 1 portrait, 2 upside down, 3 and 4 landscape, stored as given. On a
+    // large screen an open dashboard turns to it (a quarter turn in 0.4 s, a half turn in 0.8 s) and
+    // GWNSNotificationDashboardOrientationChanged is posted; a phone's open dashboard keeps its
+    // orientation and ignores the call; a closed dashboard takes the orientation for its next
+    // opening, and nobody is told. Nothing without an instance.
+    static void setDashboardOrientation(int orientation);
 
     Gameweave() = delete;
 };

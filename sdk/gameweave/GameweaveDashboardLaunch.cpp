@@ -71,13 +71,13 @@ bool gameweaveDashboardLaunchGameServerReachable() {
 
 // Public launch operations ---------------------------------------------------------------------------------
 
-void Gameweave::launchDashboard() { GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, "", {}); }
+void Gameweave::launchDashboard() { GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, ""); }
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate) {
-    GameweaveDashboardLaunch::launchDashboardWithDelegate(delegate, "", {});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(delegate, "");
 }
 void Gameweave::launchDashboardWithListLeaderboardsPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named(GameweaveControllerLeaderboardsList)});
+                                                          named(GameweaveControllerLeaderboardsList));
 }
 void Gameweave::launchDashboardWithHighscorePage(const std::string& leaderboardId) {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(
@@ -86,28 +86,28 @@ void Gameweave::launchDashboardWithHighscorePage(const std::string& leaderboardI
 }
 void Gameweave::launchDashboardWithAchievementsPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named(GameweaveControllerAchievementsList)});
+                                                          named(GameweaveControllerAchievementsList));
 }
 void Gameweave::launchDashboardWithChallengesPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named(GameweaveControllerChallengesList)});
+                                                          named(GameweaveControllerChallengesList));
 }
 void Gameweave::launchDashboardWithWhosPlayingPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named(GameweaveControllerWhosPlaying)});
+                                                          named(GameweaveControllerWhosPlaying));
 }
 void Gameweave::launchDashboardWithFindFriendsPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave,
-                                                          {named(GameweaveControllerFindFriends)});
+                                                          named(GameweaveControllerFindFriends));
 }
 void Gameweave::launchDashboardWithForumsPage() {
     if (!GameweaveSession::allowUserGeneratedContent()) return;
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named("ForumTopicList")});
+                                                          named("ForumTopicList"));
 }
 void Gameweave::launchDashboardWithSwitchUserPage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave,
-                                                          {named("UseNewOrOldAccount")});
+                                                          named("UseNewOrOldAccount"));
 }
 
 void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
@@ -121,7 +121,7 @@ void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
 }
 void Gameweave::launchDashboardWithInvitePage() {
     GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                                          {named(kSelectInviteType)});
+                                                          named(kSelectInviteType));
 }
 
 void Gameweave::launchDashboardWithListGameChatRoomsPage() {
@@ -165,9 +165,11 @@ void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* de
     self->mLaunchDelegate = delegate;
     const bool offlineLeaderboards = GWLeaderboardService::hasLeaderboards();
     if (!GameweaveUserOptions::hasUserApprovedWeave() && !offlineLeaderboards) {
-        if (GameweaveHost::screens().isIntroActive()) GameweaveHost::screens().showWaitingIntro();
         GameweaveLogin::presentUserWeaveApprovalModal(
             GWDelegate(self, &GameweaveSession::_presentRootControllerWithTabbedDashboard), GWDelegate());
+        // A web approval page (this launch's, or one already up) waits to show itself until its
+        // content is ready; the launch shows it now.
+        GameweaveHost::screens().showWaitingIntro();
         return;
     }
     GWProvider* p = GameweaveSession::provider();
@@ -238,7 +240,7 @@ void GameweaveDashboardLaunch::dashboardWillAppear() {
     Application& app = Application::shared();
     self->mPreviousOrientation = static_cast<int>(app.statusBarOrientation());
     self->mPreviousStatusBarHidden = app.isStatusBarHidden();
-    if (!isLargeScreen()) app.setStatusBarHidden(true);
+    if (!isLargeScreen()) app.setStatusBarHidden(true, StatusBarAnimation::Fade);  // animated
     app.setStatusBarOrientation(static_cast<InterfaceOrientation>(self->mDashboardOrientation));
     GameweaveSession::releaseReservedMemory();
     if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardWillAppear();
@@ -256,7 +258,7 @@ void GameweaveDashboardLaunch::dashboardWillDisappear() {
     if (!self) return;
     Application& app = Application::shared();
     if (!isLargeScreen()) app.setStatusBarOrientation(static_cast<InterfaceOrientation>(self->mPreviousOrientation));
-    app.setStatusBarHidden(self->mPreviousStatusBarHidden);
+    app.setStatusBarHidden(self->mPreviousStatusBarHidden, StatusBarAnimation::Fade);  // animated
     if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardWillDisappear();
 }
 

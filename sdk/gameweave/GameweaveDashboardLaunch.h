@@ -26,6 +26,14 @@ public:
     // this launch. The approval and login rules of Gameweave::launchDashboard apply.
     static void launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
                                             const std::vector<GameweaveHost::Shell::Page>& controllers);
+    // The same with one page pushed, and with none.
+    static void launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
+                                            const GameweaveHost::Shell::Page& controller) {
+        launchDashboardWithDelegate(delegate, tabControllerName, std::vector<GameweaveHost::Shell::Page>{controller});
+    }
+    static void launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName) {
+        launchDashboardWithDelegate(delegate, tabControllerName, std::vector<GameweaveHost::Shell::Page>{});
+    }
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                          const std::vector<GameweaveHost::Shell::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).

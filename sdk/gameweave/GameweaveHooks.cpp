@@ -89,7 +89,7 @@ void Gameweave::applicationDidEnterBackground() {
 void Gameweave::applicationWillEnterForeground() {
     if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
     if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameweaveHooksGameServerReachable()) {
-        GameweaveLogin::doBootstrap(false, GWDelegate(), GWDelegate());
+        GameweaveLogin::doBootstrapOnFailure(GWDelegate(), GWDelegate());
     }
 }
 
@@ -181,9 +181,13 @@ bool GameweaveHooks::isShowingErrorScreenInNavController(NavigationController* n
     if (!self) return false;
     if (self->mIsErrorPending) return true;
     if (!nav) return false;
-    if (dynamic_cast<GWDeadEndErrorController*>(nav->topViewController())) return true;
+    // The visible controller: the one the navigation controller presents, else its top one.
+    ViewController* visible = nav->modalViewController() ? nav->modalViewController() : nav->topViewController();
+    if (dynamic_cast<GWDeadEndErrorController*>(visible)) return true;
     // The player left the offline page onto the top page, and the server has not answered since: he
-    // knows, and stays where he went.
+    // knows, and stays where he went. Counted as no error screen, the next failed request (a poll,
+    // every few seconds) would push the offline page over his page again, so that he could never get
+    // away from it (a dashboard that cannot be used while offline).
     if (auto* dashboardNav = dynamic_cast<GWNavigationController*>(nav); dashboardNav && dashboardNav->isOfflinePageLeftOnTop())
         return true;
     return !nav->viewControllers().empty() &&
@@ -255,28 +259,28 @@ void GameweaveHooks::launchRequestUserPermissionForSocialNotification(GWSocialNo
 // Online and offline dashboard -----------------------------------------------------------------------------
 
 bool GameweaveHooks::isDashboardInOnlineMode() {
-    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mIsGameweaveDashboardInOnlineMode;
+    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->_gameweaveFlags.isGameweaveDashboardInOnlineMode;
 }
 
 void GameweaveHooks::switchToOfflineDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
-    if (!self || !self->mIsGameweaveDashboardInOnlineMode) return;
+    if (!self || !self->_gameweaveFlags.isGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOffline);
     GameweaveUserOptions::setUnviewedChallengesCount(0);
     GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
     GameweaveUserOptions::setPendingFriendsCount(0);
-    GameweaveHost::shell().switchedToOfflineDashboard();
     GWAnnouncementService::clearLocalAnnouncements();
-    self->mIsGameweaveDashboardInOnlineMode = false;
+    GameweaveHost::shell().switchedToOfflineDashboard();
+    self->_gameweaveFlags.isGameweaveDashboardInOnlineMode = false;
 }
 
 void GameweaveHooks::switchToOnlineDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
-    if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
+    if (!self || self->_gameweaveFlags.isGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOnline);
     GameweaveHost::shell().switchedToOnlineDashboard();
     GameweaveHost::shell().reloadInactiveTabBars();
-    self->mIsGameweaveDashboardInOnlineMode = true;
+    self->_gameweaveFlags.isGameweaveDashboardInOnlineMode = true;
 }
 
 // Named notifications ------------------------------------------------------------------------------------------
@@ -307,10 +311,10 @@ void GameweaveNotifications::postPendingFriendsCountChangedTo(uint32_t count) {
 void GameweaveNotifications::postUnviewedChallengeCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationInfoUnviewedChallengeCount, count);
 }
-void GameweaveNotifications::postFriendPresenceChanged(GWUser& user) {
-    logLine("User: " + user.name() + ", Presence: " + (user.online() ? "online" : "offline"));
+void GameweaveNotifications::postFriendPresenceChanged(GWUser& user, const std::string& presence) {
+    logLine("User: " + user.name() + ", Presence: " + presence);
     NotificationCenter::defaultCenter().post(Notification{GWNSNotificationFriendPresenceChanged, nullptr,
-                                                          Value::dict({{"user", user.archive()}, {"presence", Value(user.online())}}),
+                                                          Value::dict({{"user", user.archive()}, {"presence", Value(presence)}}),
                                                           Ref<Object>(&user)});
 }
 void GameweaveNotifications::postUserChangedNotificationFromUser(const Ref<GWUser>& previous,

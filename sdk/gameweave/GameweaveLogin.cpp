@@ -59,15 +59,17 @@ std::string countGreeting(const std::string& name, uint32_t count, const char* w
 void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::string>& userId,
                                  const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GameweaveSession* self = GameweaveSession::sharedInstance();
-    if (self && self->mIsBootstrapInProgress) {
+    if (self && self->_gameweaveFlags.isBootstrapInProgress) {
         // One bootstrap at a time: this caller waits for the running one and hears how it ended.
+        // Dropped here, its delegates would never run, and a caller that waits on them (an account
+        // screen with its spinner up, a login for a request) would wait for ever.
         addBootstrapDelegates(onSuccess, onFailure);
         return;
     }
     if (GameweaveUserOptions::hasUserApprovedWeave()) {
         if (!self || !self->mProvider) return;
         addBootstrapDelegates(onSuccess, onFailure);
-        self->mIsBootstrapInProgress = true;
+        self->_gameweaveFlags.isBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
         self->mProvider->loginAndBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
                                                           GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
@@ -81,6 +83,10 @@ void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::stri
 
 void GameweaveLogin::doBootstrap(bool forceCreate, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     doBootstrap(forceCreate, std::nullopt, onSuccess, onFailure);
+}
+
+void GameweaveLogin::doBootstrapOnFailure(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    doBootstrap(false, std::nullopt, onSuccess, onFailure);
 }
 
 void GameweaveLogin::loginWithUserId(const std::string& userId, const GWDelegate& onSuccess,
@@ -105,7 +111,7 @@ void GameweaveLogin::addBootstrapDelegates(const GWDelegate& onSuccess, const GW
 }
 
 bool GameweaveLogin::isBootstrapInProgress() {
-    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mIsBootstrapInProgress;
+    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->_gameweaveFlags.isBootstrapInProgress;
 }
 bool GameweaveLogin::isSuccessfullyBootstrapped() {
     return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mSuccessfullyBootstrapped;
@@ -133,17 +139,17 @@ void GameweaveSession::_succeededBootstrapping(Object*) {
                                                                  kRemoteNotificationTypeAlert);
     if (GameweaveUserOptions::isDisabled()) {
         _invokeLoggedInDelegate();
-        if (mIsConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();
+        if (_gameweaveFlags.isConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();
     } else {
         GameweaveHost::Screens& screens = GameweaveHost::screens();
         if (!GameweaveUserOptions::doneWithGetTheMost() && !screens.hasSessionSeenLinkSocialNetworksScreen() &&
             !GameweaveDashboardLaunch::isShowingFullScreen()) {
-            mIsConfirmAccountFlowActive = true;
+            _gameweaveFlags.isConfirmAccountFlowActive = true;
             screens.presentLinkSocialNetworks();
         }
         _invokeLoggedInDelegate();
     }
-    mIsBootstrapInProgress = false;
+    _gameweaveFlags.isBootstrapInProgress = false;
 }
 
 void GameweaveSession::_failedBootstrapping(Object*) {
@@ -153,7 +159,7 @@ void GameweaveSession::_failedBootstrapping(Object*) {
     invokeAndClearBootstrapDelegates(false);
     if (!mAlive) return;
     _invokeLoggedInDelegate();
-    mIsBootstrapInProgress = false;
+    _gameweaveFlags.isBootstrapInProgress = false;
 }
 
 void GameweaveSession::invokeAndClearBootstrapDelegates(bool successList) {
@@ -164,8 +170,8 @@ void GameweaveSession::invokeAndClearBootstrapDelegates(bool successList) {
 }
 
 void GameweaveSession::_invokeLoggedInDelegate() {
-    if (mIsConfirmAccountFlowActive) {
-        mHasDeferredLoginDelegate = true;
+    if (_gameweaveFlags.isConfirmAccountFlowActive) {
+        _gameweaveFlags.hasDeferredLoginDelegate = true;
         return;
     }
     initializeGameCenter();
@@ -173,7 +179,7 @@ void GameweaveSession::_invokeLoggedInDelegate() {
     GameweaveDelegate* delegate = Gameweave::getDelegate();
     if (!delegate) return;
     std::string userId = GameweaveUserOptions::lastLoggedInUserId();
-    if (isOnlineNow()) {
+    if (_isOnline()) {
         delegate->userLoggedIn(userId);
     } else {
         delegate->offlineUserLoggedIn(userId);
@@ -185,11 +191,11 @@ void GameweaveLogin::dismissRootControllerOrItsModal() {
     if (!self) return;
     if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveHost::shell().dismissRootControllersModal())
         GameweaveDashboardLaunch::dismissRootController();
-    self->mIsConfirmAccountFlowActive = false;
+    self->_gameweaveFlags.isConfirmAccountFlowActive = false;
     GameweaveHost::screens().dismissFlow();
-    if (self->mHasDeferredLoginDelegate) {
+    if (self->_gameweaveFlags.hasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
-        self->mHasDeferredLoginDelegate = false;
+        self->_gameweaveFlags.hasDeferredLoginDelegate = false;
         self->_invokeLoggedInDelegate();
     }
 }
@@ -228,7 +234,7 @@ void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accoun
 }
 
 void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
-    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->_gameweaveFlags.isConfirmAccountFlowActive = true;
     GameweaveHost::screens().presentConfirmAccount(delegate, useModalInDashboard);
 }
 

@@ -16,12 +16,15 @@ class GWActionRequest;
 class GameweaveLogin {
 public:
     // Starts a bootstrap, or joins the one under way: `onSuccess`/`onFailure` (either may be empty)
-    // run when it ends. A player who has not approved is not bootstrapped: a denied player gets Game
+    // run when it ends. (A caller that came while a bootstrap ran would otherwise never hear of any
+    // end: an account screen that waits on it would wait for ever.) A player who has not approved is not bootstrapped: a denied player gets Game
     // Center only, a player never asked gets the approval screen; the delegates of such a call never
     // run.
     static void doBootstrap(bool forceCreate, const std::optional<std::string>& userId, const GWDelegate& onSuccess,
                             const GWDelegate& onFailure);
     static void doBootstrap(bool forceCreate, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Force-create off and no user id (despite its name it takes both delegates).
+    static void doBootstrapOnFailure(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     static void loginWithUserId(const std::string& userId, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // A bootstrap with the push token and no player id, without the approval and in-progress checks.
     static void doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken, bool forceCreateAccount);

@@ -136,7 +136,7 @@ public:
         return true;
     }
     void playerPresenceChanged(GWResource& player) override {
-        if (auto* user = dynamic_cast<GWUser*>(&player)) GameweaveNotifications::postFriendPresenceChanged(*user);
+        if (auto* user = dynamic_cast<GWUser*>(&player)) GameweaveNotifications::postFriendPresenceChanged(*user, user->online() ? "online" : "offline");
     }
 };
 

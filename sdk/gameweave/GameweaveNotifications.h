@@ -58,9 +58,9 @@ public:
     // them back): the previous and the current player (null: the invalid user).
     static void postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current);
     // A friend came online or went away (the presence server said so): the user info holds "user"
-    // (his archive) and "presence" (whether he is online); the user also travels as the notification's
-    // object.
-    static void postFriendPresenceChanged(GWUser& user);
+    // (his archive) and "presence" (`presence`, "online" or "offline"), and the log says both; the user
+    // also travels as the notification's object.
+    static void postFriendPresenceChanged(GWUser& user, const std::string& presence);
     // A friend was added or removed: the user info holds GWNSNotificationInfoFriend (his archive); the
     // user also travels as the notification's object.
     static void postAddFriend(GWUser& user);

@@ -217,7 +217,7 @@ void bindGameweaveServices() {
 }
 
 void registerPolledResources(GWPoller* poller) {
-    // The high-score service registers its classes here once it exists.
+    if (GWHighScoreService* scores = GWHighScoreService::sharedInstance()) scores->registerPolledResources(poller);
     if (GWChatMessageService* chat = GWChatMessageService::sharedInstance()) chat->registerPolledResources(poller);
 }
 

@@ -63,13 +63,10 @@ public:
     static int notificationPosition();
     static bool invertNotifications();
     static bool allowUserGeneratedContent();
-    // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance.
+    // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance (set with
+    // Gameweave::setDashboardOrientation).
     static int getDashboardOrientation();
-    // Stores the orientation as given. On a large screen an open dashboard turns to it (a quarter turn
-    // in 0.4 s, a half turn in 0.8 s) and GWNSNotificationDashboardOrientationChanged is posted; a
-    // phone's open dashboard keeps its orientation and ignores the call; a closed dashboard takes the
-    // orientation for its next opening, and nobody is told.
-    static void setDashboardOrientation(int orientation);
+    // How long an open dashboard on a large screen takes to turn (a quarter turn, a half turn).
     static constexpr double kQuarterTurnDuration = 0.4;
     static constexpr double kHalfTurnDuration = 0.8;
     static bool isUsingGameCenter();
@@ -129,7 +126,9 @@ public:
     bool _rotateDashboardFromOrientation(int from, int to);
     // After approval from a launch: the tabbed dashboard when online, else nothing is left open.
     void _presentRootControllerWithTabbedDashboard(Object* ignored);
-    bool isOnlineNow() const;
+    bool _isOnline() const;
+    // The product key property (read with productKey).
+    void setMProductKey(std::string key) { mProductKey = std::move(key); }
 
 private:
     // The concerns of the facade keep their state here.
@@ -164,18 +163,20 @@ private:
     bool mDisableUGC = false;
     Ref<Object> mLocation;  // the location tracker, when allowed
     Ref<GWUser> mCachedLocalUser;
-    std::string mProductKey;
+    std::string mProductKey;  // set with setMProductKey
     std::string mSessionId;
     Date mSessionStartDate;
     bool mIsUsingGameCenter = false;
     bool mUsesWebApproval = false;
     // Session flags.
-    bool mIsConfirmAccountFlowActive = false;
-    bool mHasDeferredLoginDelegate = false;
-    bool mIsGameweaveDashboardInOnlineMode = false;
-    bool mIsBootstrapInProgress = false;
-    GWPointer<GWReachabilityObserver> mReachabilityObserver;  // owned
-    bool mDashboardVisible = false;
+    struct {
+        bool isConfirmAccountFlowActive : 1 = false;
+        bool hasDeferredLoginDelegate : 1 = false;
+        bool isGameweaveDashboardInOnlineMode : 1 = false;
+        bool isBootstrapInProgress : 1 = false;
+    } _gameweaveFlags;
+    GWPointer<GWReachabilityObserver> reachabilityOb;  // owned
+    bool mDashboardVisable = false;
     bool mAlive = true;  // false once the instance is being destroyed: late callbacks are dropped
 };
 

@@ -142,6 +142,8 @@ void GameweaveUserOptions::setLocalGameProfileInfo(const Ref<GWGameProfilePageIn
 void GameweaveUserOptions::loggedInUserChangedNameTo(const std::string& name) {
     setLoggedInUserHasSetName(true);
     Ref<GWUser> user = localUser();
+    // Without an instance there is no local user: the stored one is renamed. Renaming nobody would
+    // store no user at all over the player's stored account (the account lost).
     if (!user) user = GWUser::unarchive(defaults().objectForKey(kLocalUser));
     if (!user) user = GWUser::invalidUser();
     Ref<GWUser> renamed = GWUser::unarchive(user->archive());
@@ -151,6 +153,9 @@ void GameweaveUserOptions::loggedInUserChangedNameTo(const std::string& name) {
 
 std::string GameweaveUserOptions::lastLoggedInUserId() {
     Ref<GWUser> user = localUser();
+    // Without an instance the stored user answers: no id at all would file what is kept by user id
+    // meanwhile (scores and unlocks stored offline, the announcement date) under nobody, where the
+    // player's next session never finds it (lost data).
     if (!user) user = GWUser::unarchive(defaults().objectForKey(kLocalUser));
     return user ? user->userId() : GWUser::kInvalidUserId;
 }

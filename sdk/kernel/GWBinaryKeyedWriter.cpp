@@ -32,6 +32,9 @@ GWBinaryKeyedWriter::~GWBinaryKeyedWriter() {
 }
 
 void GWBinaryKeyedWriter::initialize(GWPointer<GWBinarySink> sink) {
+    // Once: a second call would open a second root scope in the middle of the stream, which would then
+    // no longer balance (a stream no reader can take). A null sink is no sink: the writer goes on
+    // waiting for one rather than losing what is written to nothing.
     if (mSink || !sink) return;
     mSink = std::move(sink);
     GWPointer<GWISerializerKey> root = createKey("root");
@@ -45,7 +48,9 @@ void GWBinaryKeyedWriter::writeBytes(const void* bytes, unsigned int size) {
 void GWBinaryKeyedWriter::writeKey(GWISerializerKey* key) {
     const char* text = key ? key->getAsString() : "";
     size_t length = std::strlen(text);
-    // Longer keys are cut to what the length byte can say, so the stream stays readable.
+    // The length byte says at most 255: a longer key is cut to its first 255 bytes. Taken modulo 256
+    // it would wrap to a short key (256 bytes to the empty key, 257 to its first letter) that may be
+    // another value's, and a reader would take this value for that one (corrupted data).
     uint8_t n = static_cast<uint8_t>(length > 255 ? 255 : length);
     writeBytes(&n, 1);
     writeBytes(text, n);

@@ -18,7 +18,7 @@ public:
     void write(const void* bytes, unsigned int size) override;
 
     // Everything gathered so far; valid until the next write.
-    const std::vector<uint8_t>& getData() const { return mData; }
+    const std::vector<uint8_t>& getNSData() const { return mData; }
     const uint8_t* getDataBuffer() const { return mData.data(); }
     size_t getDataSize() const { return mData.size(); }
 

@@ -11,13 +11,17 @@
 //
 // Operations take up to two object arguments, each a pointer to gw::Object or a class derived from
 // it: the first is the result given to invoke (null when none), the second the user parameter. An
-// argument of a narrower class receives null when the object is of another class.
+// argument of a narrower class receives null when the object is of another class: handed over as it
+// stands, an object of another class would be used as the class the operation names (reading memory
+// that is not what it takes it for: a crash, or data read wrong).
 //
 // An operation may instead take its result by reference (`void onScores(GWPaginatedSeries&)`): it is
 // called only with a result of exactly that class (or a subclass). A missing result or one of another
 // class is the caller's fault, reported in one log line naming the target and both classes; the
-// operation is then not called. Replies of the request road are read this way, so a page receives the
-// class it asked for and never checks it.
+// operation is then not called: a reference has nothing to stand for a missing result (a null
+// reference would crash the process at its first use), and a result of another class would be read as
+// the class named (memory read wrong). Replies of the request road are read this way, so a page
+// receives the class it asked for and never checks it.
 //
 //   GWDelegate(service, &HighScoreService::onScoresLoaded)            // void onScoresLoaded(Object*)
 //   GWDelegate(page, &Page::onDone, userParameter)                    // void onDone(Object*, Object*)

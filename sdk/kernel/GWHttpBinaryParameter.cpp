@@ -12,12 +12,12 @@ void GWHttpBinaryParameter::appendToMultipartFormData(std::vector<uint8_t>& body
     appendText(body, "\"\r\nContent-Type: ");
     appendText(body, mDataType);
     appendText(body, "\r\nContent-Transfer-Encoding: binary\r\n\r\n");
-    if (mSink) body.insert(body.end(), mSink->getData().begin(), mSink->getData().end());
+    if (mSink) body.insert(body.end(), mSink->getNSData().begin(), mSink->getNSData().end());
     appendText(body, "\r\n");
 }
 
 Ref<URLRequestParameter> GWHttpBinaryParameter::getAsURLRequestParameter() const {
-    return URLRequestParameter::withBlob(getName(), mSink ? mSink->getData() : std::vector<uint8_t>(), mDataType);
+    return URLRequestParameter::withBlob(getName(), mSink ? mSink->getNSData() : std::vector<uint8_t>(), mDataType);
 }
 
 }  // namespace gw

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/foundation/TextCodec.h"
 #include "sdk/kernel/GWBinarySdbmKeyedWriter.h"
 #include "sdk/kernel/GWHttpAsciiParameter.h"
 #include "sdk/kernel/GWHttpBinaryParameter.h"
@@ -82,8 +83,9 @@ void GWHttpNestedQueryStringWriter::nviIo(GWISerializerKey* key, float& value) {
 void GWHttpNestedQueryStringWriter::nviIo(GWISerializerKey* key, double& value) {
     addAsciiParameter(formatScoped(key), format("%f", value));
 }
+// The bytes are read as UTF-8 into a text: bytes that are no UTF-8 give none, sent as an empty value.
 void GWHttpNestedQueryStringWriter::nviIo(GWISerializerKey* key, std::string& value) {
-    addAsciiParameter(formatScoped(key), value);
+    addAsciiParameter(formatScoped(key), TextCodec::isValidUtf8(value) ? GWNullableString(value) : std::nullopt);
 }
 void GWHttpNestedQueryStringWriter::nviIo(GWISerializerKey* key, GWNullableString& value) {
     addAsciiParameter(formatScoped(key), value);

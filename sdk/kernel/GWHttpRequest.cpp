@@ -98,8 +98,11 @@ std::vector<HTTPCookie> GWHttpRequest::getCookies(const std::string& base) {
 
 std::optional<URLCredential> GWHttpRequest::connectionDidReceiveAuthenticationChallenge(URLConnection& connection, int previousFailureCount) {
     if (previousFailureCount == 0 && mEmail && mPassword) return URLCredential{*mEmail, *mPassword};
-    connection.cancel();
     mIsRequestInProgress = false;
+    connection.cancel();
+    // Reported as any failed end, which then also releases the connection's resources: kept, they
+    // would leave the network-activity indicator on with nothing loading (until some other request
+    // ended), and the player's e-mail and password held in memory after the request that needed them.
     reportEnd(false);
     return std::nullopt;
 }

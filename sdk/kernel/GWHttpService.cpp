@@ -41,16 +41,16 @@ void GWHttpService::report(GWHttpRequest* request, bool finished) {
     auto it = std::find_if(mRequests.begin(), mRequests.end(), [&](const auto& c) { return c->getRequest() == request; });
     if (it == mRequests.end()) return;
     GWPointer<GWHttpServiceRequestContainer> container = *it;  // alive through the call
-    // Containers a request made, removed first so that an observer starting new requests, or the
-    // request itself failing at once, never sees a stale entry.
-    mRequests.erase(it);
-    GWPointer<GWHttpServiceObserver> observer = container->getObserver();
-    if (!observer) return;
-    if (finished) {
-        observer->onFinishedDownloading(container.get());
-    } else {
-        observer->onFailedDownloading(container.get());
+    if (GWPointer<GWHttpServiceObserver> observer = container->getObserver()) {
+        if (finished) {
+            observer->onFinishedDownloading(container.get());
+        } else {
+            observer->onFailedDownloading(container.get());
+        }
     }
+    // Then the container leaves the list; the observer may have started (or cancelled) others meanwhile.
+    auto done = std::find(mRequests.begin(), mRequests.end(), container);
+    if (done != mRequests.end()) mRequests.erase(done);
 }
 
 }  // namespace gw

@@ -5,7 +5,9 @@
 
 namespace gw {
 
-// 0 not reachable, 1 through the cellular (wide-area) network, 2 through a local network.
+// The reachability status: 0 not reachable, 1 through the cellular (wide-area) network, 2 through a
+// local network. (Named apart: the platform's reachability class holds the name NetworkReachability in
+// this namespace.)
 enum NetworkReachability_t : int32_t { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalNetwork = 2 };
 using NetworkReachabilityStatus = NetworkReachability_t;
 

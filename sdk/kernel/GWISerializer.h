@@ -30,7 +30,9 @@ using GWData = std::vector<uint8_t>;
 class GWISerializer : public GWSmartObject {
     GW_DECLARE_RTTI
 public:
-    // A key on a text, compared byte for byte. The text is copied.
+    // A key on a text, compared byte for byte. The text is copied: a key outlives the call that names
+    // it (a scope's key stays on the stack, and callers build names in temporaries), and a key that
+    // pointed at its caller's text would read freed memory once that text was gone.
     class StringKey : public GWISerializerKey {
     public:
         explicit StringKey(const char* name) : mName(name ? name : "") {}
@@ -103,17 +105,17 @@ public:
     // Keeps what `inner` wrote; the base does nothing. `inner` must be alive during the call.
     virtual void storeInnerStreamOfType(GWISerializer* inner, const GWRTTI* type);
 
-    // Named values. Each makes the key with createKey(name) and calls the matching nviIo.
+    // Named values. Each makes the key with createKey(name) and calls the matching nviIo. There is no
+    // io for float or std::string: their nviIo are called directly (a std::string given to io is
+    // written as a text object, by the form below).
     void io(const char* name, bool& value) { ioWithKey(name, value); }
     void io(const char* name, int& value) { ioWithKey(name, value); }
     void io(const char* name, unsigned int& value) { ioWithKey(name, value); }
     void io(const char* name, long long& value) { ioWithKey(name, value); }
-    void io(const char* name, float& value) { ioWithKey(name, value); }
     void io(const char* name, double& value) { ioWithKey(name, value); }
-    void io(const char* name, std::string& value) { ioWithKey(name, value); }
     void io(const char* name, GWNullableString& value) { ioWithKey(name, value); }
     void io(const char* name, GWData& value) { ioWithKey(name, value); }
-    // A 64-bit `long` (int64_t here) goes through the long long value.
+    // A 64-bit `long` (int64_t here, a type apart from long long in C++) goes through the long long value.
     void io(const char* name, long& value);
     // The hash travels as an unsigned value.
     void io(const char* name, GWHashedString& value) { io(name, value.hashRef()); }

@@ -32,9 +32,9 @@ GWReachability::GWReachability() {
         }
     }
     mTarget = NetworkReachability::withHostName(host);
-    mTarget->scheduleOnRunLoop(RunLoop::main(), [](uint32_t flags) {
-        if (GWReachability* self = Instance()) self->setIsTargetReachableAccordingToFlags(flags);
-    });
+    NetworkReachability* target = mTarget.get();
+    mTarget->scheduleOnRunLoop(RunLoop::main(),
+                               [target](uint32_t flags) { networkReachabilityCallBack(target, flags, nullptr); });
     updateNetworkReachabilityNow();
 }
 
@@ -47,6 +47,10 @@ void GWReachability::addObserver(GWIReachabilityObserver* observer) { mObservers
 void GWReachability::removeObserver(GWIReachabilityObserver* observer) {
     auto it = std::find(mObservers.begin(), mObservers.end(), observer);
     if (it != mObservers.end()) mObservers.erase(it);
+}
+
+void GWReachability::networkReachabilityCallBack(NetworkReachability*, uint32_t flags, void*) {
+    if (GWReachability* self = Instance()) self->setIsTargetReachableAccordingToFlags(flags);
 }
 
 void GWReachability::updateNetworkReachabilityNow() { setIsTargetReachableAccordingToFlags(mTarget->flags().value_or(0)); }

@@ -37,6 +37,9 @@ public:
     void updateNetworkReachabilityNow();
     // The status the flags mean: reachable without a connection to set up first, and then by which way.
     static NetworkReachabilityStatus statusForFlags(uint32_t flags);
+    // What the platform calls with each change of the target's flags (`context` unused): applies the
+    // flags to the single instance, if there is one.
+    static void networkReachabilityCallBack(NetworkReachability* target, uint32_t flags, void* context);
 
 private:
     GWReachability();

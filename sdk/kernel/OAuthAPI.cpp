@@ -1,6 +1,10 @@
 #include "sdk/kernel/OAuthAPI.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
@@ -24,7 +28,7 @@ std::optional<std::string> stringEntry(const Value& info, const char* key) {
 OAuthAPI::OAuthAPI(const OAuthCredentialConcreteStore::Dictionary& credentials, URL authenticationURL, URL baseURL)
     : mBaseURL(std::move(baseURL)), mAuthenticationURL(std::move(authenticationURL)) {
     auto key = credentials.find(kOAuthCredentialConsumerKey);
-    invalidateLocalCredentialsIfConsumerKeyHasChanged(key != credentials.end() ? key->second : std::string());
+    _invalidateLocalCredentialsIfConsumerKeyHasChanged(key != credentials.end() ? key->second : std::string());
     mCredentials = make<OAuthCredentialConcreteStore>(credentials);
     mCredentials->setRequestToken(findValueFromKeychainUsingName(kRequestTokenItem));
     mCredentials->setRequestTokenSecret(findValueFromKeychainUsingName(kRequestTokenSecretItem));
@@ -34,8 +38,8 @@ OAuthAPI::OAuthAPI(const OAuthCredentialConcreteStore::Dictionary& credentials, 
     mActiveLoaders.reserve(10);
     setSignatureScheme(1);
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(OAuthNotificationRequestTokenReceived, nullptr, [this](const Notification& n) { requestTokenReceived(n); }, this);
-    center.addObserver(OAuthNotificationAccessTokenReceived, nullptr, [this](const Notification& n) { accessTokenReceived(n); }, this);
+    center.addObserver(OAuthNotificationRequestTokenReceived, nullptr, [this](const Notification& n) { _requestTokenReceived(n); }, this);
+    center.addObserver(OAuthNotificationAccessTokenReceived, nullptr, [this](const Notification& n) { _accessTokenReceived(n); }, this);
 }
 
 OAuthAPI::~OAuthAPI() {
@@ -43,7 +47,7 @@ OAuthAPI::~OAuthAPI() {
     if (mRefreshTimer) mRefreshTimer->invalidate();
 }
 
-void OAuthAPI::invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey) {
+void OAuthAPI::_invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey) {
     auto stored = findValueFromKeychainUsingName(kConsumerKeyItem);
     if (!stored || *stored != consumerKey) {
         // The store does not exist yet: only the keychain is cleared here.
@@ -81,6 +85,12 @@ Ref<OAuthAPIRequestLoader> OAuthAPI::performMethod(const std::optional<std::stri
     return loader;
 }
 
+Ref<OAuthAPIRequestLoader> OAuthAPI::performMethod(const std::optional<std::string>& method, const URL& url,
+                                                   const std::vector<Ref<URLRequestParameter>>& parameters,
+                                                   const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    return performMethod(method, url, parameters, "GET", onSuccess, onFailure);
+}
+
 Ref<OAuthAPIRequestLoader> OAuthAPI::performMethod(const std::string& method, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     return performMethod(method, mBaseURL, {}, "GET", onSuccess, onFailure);
 }
@@ -101,7 +111,7 @@ Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForRequestToken() {
     mCredentials->setRequestTokenSecret(std::nullopt);
     if (!mOauthRequestTokenURL) return nullptr;
     return createLoaderForMethod(std::nullopt, *mOauthRequestTokenURL, {}, "GET",
-                                 GWDelegate(this, &OAuthAPI::authenticationRequestForRequestTokenSuccessfulLoad), {});
+                                 GWDelegate(this, &OAuthAPI::_authenticationRequestForRequestTokenSuccessfulLoad), {});
 }
 
 Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForAccessToken() {
@@ -135,12 +145,12 @@ void OAuthAPI::setSignatureScheme(int scheme) {
     mCredentials->setSignatureMethod(scheme == 0 ? "PLAINTEXT" : scheme == 2 ? "RSA-SHA1" : "HMAC-SHA1");
 }
 
-void OAuthAPI::requestTokenReceived(const Notification& n) {
+void OAuthAPI::_requestTokenReceived(const Notification& n) {
     addToKeychainUsingName(kRequestTokenItem, stringEntry(n.userInfo, "oauth_token"));
     addToKeychainUsingName(kRequestTokenSecretItem, stringEntry(n.userInfo, "oauth_token_secret"));
 }
 
-void OAuthAPI::accessTokenReceived(const Notification& n) {
+void OAuthAPI::_accessTokenReceived(const Notification& n) {
     removeValueFromKeychainUsingName(kRequestTokenItem);
     removeValueFromKeychainUsingName(kRequestTokenSecretItem);
     addToKeychainUsingName(kAccessTokenItem, stringEntry(n.userInfo, "oauth_token"));
@@ -149,33 +159,38 @@ void OAuthAPI::accessTokenReceived(const Notification& n) {
     // The loader put the new token in the store but knows nothing of the handle; without it here the
     // automatic refresh would send an empty handle until the next launch read it from the keychain.
     mCredentials->setSessionHandle(stringEntry(n.userInfo, "oauth_session_handle"));
-    // A lifetime that is not a whole number of seconds counts as none.
+    // The lifetime is read as the platform reads a whole number from text: the leading one, after
+    // white space and a sign ("3600.0" and "3600 s" are 3600), 0 when there is none.
     long long lifetime = 0;
     if (auto text = stringEntry(n.userInfo, "oauth_expires_in")) {
-        try {
-            size_t used = 0;
-            lifetime = std::stoll(*text, &used);
-            if (used != text->size() || lifetime < 0) lifetime = 0;
-        } catch (...) {
-            lifetime = 0;
+        std::string_view digits = *text;
+        while (!digits.empty() && std::string_view(" \t\n\v\f\r").find(digits.front()) != std::string_view::npos)
+            digits.remove_prefix(1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        constexpr long long kMost = std::numeric_limits<int32_t>::max();  // the platform's number is 32 bits
+        for (char c : digits) {
+            if (c < '0' || c > '9') break;
+            lifetime = std::min(kMost, lifetime * 10 + (c - '0'));
         }
+        if (negative) lifetime = -lifetime;
     }
     double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     UserDefaults::standard().setDouble(now - kReferenceDateOffset + static_cast<double>(lifetime), kExpiryDateDefault);
     if (!mRefreshTimer && lifetime > 0) {
         mRefreshTimer = RunLoop::current().scheduleTimer(static_cast<double>(lifetime), true,
-                                                         [this](Timer&) { automaticallyRefreshAccessToken(); });
+                                                         [this](Timer&) { _automaticallyRefreshAccessToken(); });
     }
 }
 
-void OAuthAPI::automaticallyRefreshAccessToken() {
+void OAuthAPI::_automaticallyRefreshAccessToken() {
     if (!mOauthGetAccessTokenURL) return;
     std::vector<Ref<URLRequestParameter>> parameters{
         URLRequestParameter::withValue("oauth_session_handle", mCredentials->sessionHandle().value_or(""))};
     performMethod(std::nullopt, *mOauthGetAccessTokenURL, parameters, "GET", {}, {});
 }
 
-void OAuthAPI::authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url) {
+void OAuthAPI::_authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url) {
     ExternalURLOpener::openURL(url.absoluteString());
 }
 
@@ -183,19 +198,19 @@ void OAuthAPI::setCredentials(Ref<OAuthCredentialConcreteStore> store) {
     if (store) mCredentials = std::move(store);
 }
 
-SecureStore::Key OAuthAPI::keychainKey(const std::string& name) const {
+SecureStore::Key OAuthAPI::_getKeychainFindQuery(const std::string& name) const {
     return SecureStore::Key{mBaseURL.host(), name, "oaut", mAuthenticationURL.host()};
 }
 
 void OAuthAPI::addToKeychainUsingName(const std::string& name, const std::optional<std::string>& value) {
     removeValueFromKeychainUsingName(name);
     if (!value) return;
-    auto status = SecureStore::standard().addString(keychainKey(name), *value);
+    auto status = SecureStore::standard().addString(_getKeychainFindQuery(name), *value);
     if (status != SecureStore::Status::Success) logf("Failed adding to keychain: %d", SecureStore::code(status));
 }
 
 std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::string& name) const {
-    SecureStore::Key key = keychainKey(name);
+    SecureStore::Key key = _getKeychainFindQuery(name);
     if (auto value = SecureStore::standard().findString(key)) return value;
     // Items stored before they carried a security domain stay the player's tokens until replaced.
     key.securityDomain.clear();
@@ -203,7 +218,7 @@ std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::s
 }
 
 void OAuthAPI::removeValueFromKeychainUsingName(const std::string& name) {
-    SecureStore::Key key = keychainKey(name);
+    SecureStore::Key key = _getKeychainFindQuery(name);
     SecureStore::standard().remove(key);
     key.securityDomain.clear();
     SecureStore::standard().remove(key);

@@ -52,6 +52,11 @@ public:
     Ref<OAuthAPIRequestLoader> performMethod(const std::optional<std::string>& method, const URL& url,
                                              const std::vector<Ref<URLRequestParameter>>& parameters, const std::string& httpMethod,
                                              const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // A GET.
+    Ref<OAuthAPIRequestLoader> performMethod(const std::optional<std::string>& method, const URL& url,
+                                             const std::vector<Ref<URLRequestParameter>>& parameters,
+                                             const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // A GET against the base URL with no parameters.
     Ref<OAuthAPIRequestLoader> performMethod(const std::string& method, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // A GET loaded synchronously: the reply bytes, or nothing when it failed.
     std::optional<std::vector<uint8_t>> dataForURL(const URL& url, const std::optional<std::string>& method,
@@ -76,9 +81,9 @@ public:
     int signatureScheme() const { return mSignatureScheme; }
 
     // Opens `url`, the page where the player confirms the client's permissions, in the browser.
-    void authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url);
+    void _authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url);
     // Told of data a loader received; nothing is done with it.
-    void performedLoad(Object* /*loader*/, Object* /*data*/) {}
+    void _performedLoad(Object* /*loader*/, Object* /*data*/) {}
 
     const Ref<OAuthCredentialConcreteStore>& credentials() const { return mCredentials; }
     // Loaders made afterwards share `store`; a null store is refused (the client keeps its own).
@@ -109,12 +114,13 @@ public:
     void removeValueFromKeychainUsingName(const std::string& name);
 
 private:
-    void invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey);
-    void requestTokenReceived(const Notification& n);
-    void accessTokenReceived(const Notification& n);
-    void automaticallyRefreshAccessToken();
-    void authenticationRequestForRequestTokenSuccessfulLoad(Object*) {}
-    SecureStore::Key keychainKey(const std::string& name) const;
+    void _invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey);
+    void _requestTokenReceived(const Notification& n);
+    void _accessTokenReceived(const Notification& n);
+    void _automaticallyRefreshAccessToken();
+    void _authenticationRequestForRequestTokenSuccessfulLoad(Object*) {}
+    // The keychain's query for the item `name` (the attributes above, without data).
+    SecureStore::Key _getKeychainFindQuery(const std::string& name) const;
 
     Ref<OAuthCredentialConcreteStore> mCredentials;  // owned; shared with every loader
     URL mBaseURL;

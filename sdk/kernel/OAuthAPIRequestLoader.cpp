@@ -30,8 +30,9 @@ Ref<OAuthAPIRequestLoader> OAuthAPIRequestLoader::withURL(const URL& url) {
 }
 
 OAuthAPIRequestLoader::~OAuthAPIRequestLoader() {
-    // Nobody holds the loader any more, so no handle can name it: only the connection goes.
-    releaseConnection();
+    // Cancelled first, as any loader that goes: a handle that still names the loader (by its address
+    // alone) learns that the request is over, and then drops it.
+    cancel();
 }
 
 bool OAuthAPIRequestLoader::checkCredentials() const {
@@ -74,6 +75,8 @@ bool OAuthAPIRequestLoader::loadSynchronously(bool synchronously) {
     }
     Ref<OAuthAPIRequestLoader> keep(this);
     mActiveConnection = OAuthConnection::connectionWithRequest(*mOauthRequest, this, this, mCredentials);
+    // A request that cannot be signed or connected is reported as a failed connection: with no
+    // connection there would be no end to report, and the caller would wait for an answer for ever.
     if (!mActiveConnection) {
         logf("OAuthAPIRequestLoader: cannot send a request to %s", mOauthRequest->url().absoluteString().c_str());
         mError = URLError{URLError::CannotConnect, "the request cannot be sent"};
@@ -103,7 +106,8 @@ void OAuthAPIRequestLoader::forceSetData(std::vector<uint8_t> data) {
 
 const std::optional<std::string>& OAuthAPIRequestLoader::responseString() {
     if (!mDataAsString) {
-        mDataAsString = URLResponseEncoding::decode(mDataBuffer, mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr);
+        const HTTPURLResponse* header = mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr;
+        mDataAsString = URLResponseEncoding::decode(mDataBuffer, URLResponseEncoding::encoding(header));
     }
     return *mDataAsString;
 }

@@ -61,7 +61,8 @@ std::string OAuthCredentialConcreteStore::tokenSecret() const {
 }
 
 std::string OAuthCredentialConcreteStore::signingKey() const {
-    return URLRequestParameter::escape(consumerSecret().value_or("")) + "&" + URLRequestParameter::escape(tokenSecret());
+    return URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(consumerSecret().value_or("")) + "&" +
+           URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(tokenSecret());
 }
 
 void OAuthCredentialConcreteStore::setClockAndNonceForTesting(std::optional<long long> timestamp, std::optional<std::string> nonce) {

@@ -20,8 +20,9 @@ std::string OAuthSignatureParameter::HMAC_SHA1SignatureForText(std::string_view 
 
 std::string OAuthSignatureParameter::signatureBaseStringUsingParameterString(std::string_view parameterString,
                                                                              const OAuthURLRequest& request) {
-    return request.httpMethod() + "&" + URLRequestParameter::escape(absoluteNormalizedString(request.url())) + "&" +
-           URLRequestParameter::escape(parameterString);
+    return request.httpMethod() + "&" +
+           URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(absoluteNormalizedString(request.url())) + "&" +
+           URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(parameterString);
 }
 
 Ref<OAuthSignatureParameter> OAuthSignatureParameter::create(std::string_view parameterString, std::string_view secret,

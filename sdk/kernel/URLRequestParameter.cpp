@@ -12,10 +12,13 @@ bool URLRequestParameter::compare(const URLRequestParameter& other) const {
     return mValue.value_or(std::string()) < other.mValue.value_or(std::string());
 }
 
-std::string URLRequestParameter::escape(std::string_view text) { return TextCodec::percentEncode(text); }
+std::string URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(std::string_view text) {
+    return TextCodec::percentEncode(text);
+}
 
 std::string URLRequestParameter::URLEncodedParameterString() const {
-    return escape(mName) + "=" + (mValue ? escape(*mValue) : std::string());
+    return stringByAddingURIPercentEscapesUsingEncoding(mName) + "=" +
+           (mValue ? stringByAddingURIPercentEscapesUsingEncoding(*mValue) : std::string());
 }
 
 std::string URLRequestParameter::description() const {
@@ -37,7 +40,7 @@ std::string URLRequestParameter::parameterStringForDictionary(const Dictionary& 
     std::string out;
     for (const auto& [k, v] : dictionary) {
         if (!out.empty()) out += '&';
-        out += escape(k) + "=" + escape(v);
+        out += stringByAddingURIPercentEscapesUsingEncoding(k) + "=" + stringByAddingURIPercentEscapesUsingEncoding(v);
     }
     return out;
 }

@@ -65,7 +65,7 @@ public:
 
     // The OAuth percent-encoding of `text`'s UTF-8 bytes: ASCII letters, digits, "-", ".", "_" and "~"
     // stay, every other byte becomes "%" and two upper-case hexadecimal digits.
-    static std::string escape(std::string_view text);
+    static std::string stringByAddingURIPercentEscapesUsingEncoding(std::string_view text);
 
 private:
     std::string mName;

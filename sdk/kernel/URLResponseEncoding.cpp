@@ -58,8 +58,16 @@ std::optional<std::string> URLResponseEncoding::decode(const std::vector<uint8_t
     return text;
 }
 
-std::optional<std::string> URLResponseEncoding::decode(const std::vector<uint8_t>& bytes, const HTTPURLResponse* response) {
-    return decode(bytes, response ? response->textEncodingName() : std::string());
+std::string URLResponseEncoding::encoding(const HTTPURLResponse* response) {
+    const std::string named = response ? response->textEncodingName() : std::string();
+    if (named.empty()) return "UTF-8";
+    UErrorCode status = U_ZERO_ERROR;
+    const char* canonical = ucnv_getCanonicalName(named.c_str(), "IANA", &status);
+    if (U_SUCCESS(status) && canonical) return canonical;
+    // Not an IANA name: kept when the converters know it by another (an alias of theirs), else UTF-8.
+    status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ReplyConverterClose> converter(ucnv_open(named.c_str(), &status));
+    return U_SUCCESS(status) && converter ? named : std::string("UTF-8");
 }
 
 }  // namespace gw

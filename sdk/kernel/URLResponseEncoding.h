@@ -17,8 +17,9 @@ public:
     // `bytes` as UTF-8 text by the character set `charset`; nothing when they are no text in it (a
     // byte sequence the set does not have), so that no caller acts on a half-read text.
     static std::optional<std::string> decode(const std::vector<uint8_t>& bytes, const std::string& charset);
-    // The same by the character set `response` names (none: UTF-8).
-    static std::optional<std::string> decode(const std::vector<uint8_t>& bytes, const HTTPURLResponse* response);
+    // The character set the reply header `response` names; "UTF-8" when it names none, or one the
+    // converters do not know (and without a header).
+    static std::string encoding(const HTTPURLResponse* response);
 };
 
 }  // namespace gw

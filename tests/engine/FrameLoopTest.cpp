@@ -171,7 +171,7 @@ TEST_F(FrameLoopTest, WhilePausedTheLastFrameStaysUnderViewsThatMove) {
     window->makeKeyAndVisible();
     advance(0.1);
     QuillonController::getInstance()->Pause();
-    const gw::Image before = view->surface().readFrame();
+    const gw::Image before = view->context()->readFrame();
     // A view over the game (the dashboard) that moves: the game's frame stays under it, and the game
     // is neither updated nor drawn.
     auto over = gw::make<gw::View>(gw::Rect(300, 200, 50, 50));
@@ -181,7 +181,7 @@ TEST_F(FrameLoopTest, WhilePausedTheLastFrameStaysUnderViewsThatMove) {
     advance(1.0);
     EXPECT_EQ(game.updates.size(), updates);
     EXPECT_EQ(game.draws.size(), draws);
-    const gw::Image still = view->surface().readFrame();
+    const gw::Image still = view->context()->readFrame();
     ASSERT_EQ(still.width, before.width);
     // The game's red quad in the top-left corner is still there.
     const size_t corner = (static_cast<size_t>(5) * still.width + 5) * 4;
@@ -192,7 +192,7 @@ TEST_F(FrameLoopTest, WhilePausedTheLastFrameStaysUnderViewsThatMove) {
     advance(1.0);
     EXPECT_EQ(game.updates.size(), updates + 30);
     // The game draws as before: the still frames left its GL state as they found it.
-    const gw::Image after = view->surface().readFrame();
+    const gw::Image after = view->context()->readFrame();
     EXPECT_EQ(after.pixels[corner], before.pixels[corner]);
     EXPECT_EQ(after.pixels[corner + 1], before.pixels[corner + 1]);
 }
@@ -249,7 +249,7 @@ TEST_F(FrameLoopTest, TheProjectionPutsTheOriginTopLeftAndTheFrameClearsToTransp
     EAGLView* view = init();
     game.drawQuad = true;
     advance(1.0 / 30);
-    gw::Image f = view->surface().readFrame();
+    gw::Image f = view->context()->readFrame();
     EXPECT_EQ(engine_test::pixelAt(f, 5, 5), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(engine_test::pixelAt(f, 39, 19), (std::array<uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(engine_test::pixelAt(f, 45, 5), (std::array<uint8_t, 4>{0, 0, 0, 0}));

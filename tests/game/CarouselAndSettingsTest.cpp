@@ -11,10 +11,13 @@
 
 #include "engine/sound/SoundController.h"
 #include "game/GameGlobals.h"
+#include "game/app/MPNotification.h"
 #include "game/screens/Carousel.h"
 #include "game/screens/LobbyActions.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "sdk/multiplayer/GWMultiplayer.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "tests/game/GameFixture.h"
@@ -112,6 +115,28 @@ TEST(LobbyCarousel, TenSlotsAtRestWithSlotZeroInFront) {
     ReleaseLobby();
 }
 
+TEST(LobbyCarousel, TheSlotOppositeTheFrontTurnsBackwardsAndItsNeighboursTheShorterWay) {
+    ReleaseLobby();
+    struct Case {
+        float angle;
+        int direction;
+    };
+    const Case cases[] = {
+        {static_cast<float>(3 * std::numbers::pi / 2), -1},  // exactly opposite, as an angle is stored
+        {static_cast<float>(3 * std::numbers::pi / 2) + 0.01f, 1},
+        {static_cast<float>(3 * std::numbers::pi / 2) - 0.01f, -1},
+        {0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        auto* slot = new GameSlot;
+        slot->image.angle = c.angle;
+        GameSlots.push_back(slot);
+        MoveIndex(0);
+        EXPECT_EQ(direction, c.direction) << c.angle;
+        ReleaseLobby();
+    }
+}
+
 TEST(LobbyTexts, TurnTimesAndTimeRemaining) {
     EXPECT_EQ(GetTurnTimeString(86400), "Turn time: 24 hours");
     EXPECT_EQ(GetTurnTimeString(1800), "Turn time: 30 minutes");
@@ -154,19 +179,27 @@ class SettingsActionsTest : public game_test::GameFixture {};
 
 TEST_F(SettingsActionsTest, VolumeWhileSoundIsOffIsKeptAndAppliedWhenSoundComesBack) {
     SoundController* sound = SoundController::getInstance();
-    soundToggle(false);
+    auto notify = make<MPNotification>();
+    auto slider = make<Slider>(Rect(297, 77, 157, 9));
+    auto toggle = make<Switch>(Rect(358, 148, 0, 0));
+    toggle->setOn(false);
+    notify->soundToggle(toggle.get());
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(sound->SFXVolume(), 0.0f);
-    volumeChange(0.8f);
+    slider->setValue(0.8f);
+    notify->volumeChange(slider.get());
     EXPECT_EQ(volumeLevel, 0.8f);
     EXPECT_EQ(sound->SFXVolume(), 0.0f);
-    soundToggle(true);
+    toggle->setOn(true);
+    notify->soundToggle(toggle.get());
     EXPECT_EQ(sound->SFXVolume(), 0.8f);
-    volumeChange(0.8f);  // the same value changes nothing
+    notify->volumeChange(slider.get());  // the same value changes nothing
     EXPECT_EQ(sound->SFXVolume(), 0.8f);
-    musicToggle(false);
+    toggle->setOn(false);
+    notify->musicToggle(toggle.get());
     EXPECT_FALSE(MusicOn);
-    musicToggle(true);
+    toggle->setOn(true);
+    notify->musicToggle(toggle.get());
     EXPECT_TRUE(MusicOn);
 }
 

@@ -171,25 +171,20 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(GetOpponentName(rival), "???");
     ASSERT_TRUE(loop().runUntil([&] { return GetOpponentName(rival) == "Rival"; }));
     EXPECT_EQ(lookups(), 1u);
-    // A player the server does not know: the failed lookup is tried again only 10 s later.
+    // A player the server does not know: one lookup at a time, and after its failure the next call
+    // starts another.
     const std::string stranger = "987654";
     auto strangerLookups = [&server, &stranger] {
         size_t n = 0;
         for (const auto& r : server.requests()) n += r.path.rfind("users/" + stranger, 0) == 0;
         return n;
     };
-    GetOpponentName(stranger);
-    // The 10 s count from when the game hears the failure, which a loaded machine delivers later than
-    // the server answers it: wait for the client to have nothing under way.
-    ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 1 && URLConnection::runningOnThisThread() == 0; }));
-    for (int frame = 0; frame < 30; ++frame) {
-        EXPECT_EQ(GetOpponentName(stranger), "???");
-        loop().advance(1.0 / 30);
-    }
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(GetOpponentName(stranger), "???");
+    ASSERT_TRUE(loop().runUntil([&] { return NameLookups.count(stranger) == 0; }));  // its failure heard
     EXPECT_EQ(strangerLookups(), 1u);
-    loop().advance(10);
-    GetOpponentName(stranger);
+    EXPECT_EQ(GetOpponentName(stranger), "???");
     ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 2; }));
+    ASSERT_TRUE(loop().runUntil([&] { return NameLookups.count(stranger) == 0; }));
     loop().runUntilIdle();
 
     // An online victory's score: 1505 first, then five more than the best.

@@ -52,7 +52,7 @@ void GameFixture::TearDown() {
     GW_MESA_KEEPS_ITS_COMPILER_STATE;
     gw::computerOpponent.waitForSearch();
     gw::RemoveSettingsGUI();
-    gw::settingsHostController = nullptr;
+    gw::appViewController = nullptr;
     gw::UnloadGameContent();
     gw::ReleaseLobby();
     gw::notificationQueue.clear();
@@ -72,12 +72,15 @@ void GameFixture::TearDown() {
 void GameFixture::launch(bool loadContent) {
     GW_MESA_KEEPS_ITS_COMPILER_STATE;
     QuillonController::getInstance()->Init(controller.get(), window.get(), &game, true, 2, false);
+    // As the application delegate does: the controller's view (the GL view and the prompts' blocking
+    // views over it) in the window.
+    window->addSubview(controller->view());
     view = QuillonController::getInstance()->View();
     ASSERT_NE(view, nullptr);
     loop().runUntilIdle();
     // Frames are driven by the test, one at a time.
     QuillonController::getInstance()->Pause();
-    gw::settingsHostController = controller.get();
+    gw::appViewController = controller.get();
     if (!loadContent) return;
     gw::videoPlayed = true;
     game.LoadContent();
@@ -116,6 +119,6 @@ bool GameFixture::settle(int limit) {
         [] { return !gw::Animating && gw::moveQueue.empty() && !gw::computerOpponent.AIProcessing.load(); }, limit);
 }
 
-gw::Image GameFixture::readFrame() { return view->surface().readFrame(); }
+gw::Image GameFixture::readFrame() { return view->context()->readFrame(); }
 
 }  // namespace game_test

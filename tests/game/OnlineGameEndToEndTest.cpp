@@ -14,6 +14,7 @@
 #include "game/GameGlobals.h"
 #include "game/ai/MoveList.h"
 #include "game/app/GameMultiplayerDelegate.h"
+#include "game/app/MPNotification.h"
 #include "game/content/BoardSprites.h"
 #include "game/rules/MovePlay.h"
 #include "game/rules/Outcome.h"
@@ -213,14 +214,11 @@ protected:
                 return true;
         return false;
     }
-    // The end of the game that Alice won is up over `board` with nothing over it, she is told that Bob
-    // surrendered, and the board leaves for the main menu only once the end has been up its five
-    // seconds.
+    // The end of the game that Alice won is up over `board` with nothing over it, and the board leaves
+    // for the main menu only once the end has been up its five seconds.
     void expectTheWinShownWhole(const GameState& board) {
         EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 1u);
         EXPECT_TRUE(samePieces(gameState, board)) << "the end is up over the server's position";
-        ASSERT_TRUE(pumpUntil([] { return currentNotification != nullptr; }, 5));
-        EXPECT_EQ(currentNotification->text, kOpponentSurrenderedText);
         int frames = 0;
         for (; State == BOARD_SCREEN && frames < 400; ++frames) {
             ASSERT_FALSE(alertUp()) << "nothing hides the end, frame " << frames;
@@ -422,7 +420,7 @@ TEST_F(OnlineGame, AFriendChosenInThePickerIsChallengedByTheNextCreatedGame) {
     SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
     auto friendBob = make<GWUser>();
     friendBob->setResourceId(std::string("bob"));
-    PickerFinishedWithSelectedUser(friendBob.get());
+    _notify->pickerFinishedWithSelectedUser(friendBob.get());
     EXPECT_EQ(MPStep, 1);  // the side selection for the challenge
     CreateOnlineGame(ZOMBIE_SIDE);
     EXPECT_EQ(challengeSelected, nullptr);

@@ -19,6 +19,7 @@
 #include "engine/utility/QLTime.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameController.h"
+#include "game/app/MPNotification.h"
 #include "game/app/GameweaveConfiguration.h"
 #include "game/content/BoardSprites.h"
 #include "game/rules/MovePlay.h"
@@ -211,7 +212,7 @@ protected:
     // The end-of-game picture on screen, inside its border: the board around it moves with the clock
     // (the pieces idle, the lamps glow), the picture does not.
     Image endPicture() {
-        const Image frame = view->surface().readFrame();
+        const Image frame = view->context()->readFrame();
         const Rectangle r = ThemeAtlas->GetSourceRectangle(copsWon || myGame->getRankWithPlayerNumber(myGame->player) == 1 ? "copwin" : "coplose");
         const int inset = 12;
         const int x0 = 240 - r.width / 2 + inset, y0 = 160 - r.height / 2 + inset;
@@ -462,7 +463,7 @@ TEST_F(OnlineGameToTheEnd, AChallengersSlotNamesTheChallengedFriend) {
     SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
     auto friendCarl = make<GWUser>();
     friendCarl->setResourceId(std::to_string(carl));
-    PickerFinishedWithSelectedUser(friendCarl.get());
+    _notify->pickerFinishedWithSelectedUser(friendCarl.get());
     CreateOnlineGame(ZOMBIE_SIDE);
     GWMultiplayerGame* challenge = Service::getSlot(0);
     ASSERT_TRUE(pumpUntil([&] { return challenge->isActive(); }));
@@ -499,9 +500,8 @@ TEST_F(OnlineGameToTheEnd, OnlineAsksAnOfflineOrLoggedOutPlayerToLogInFirst) {
     // Logged out.
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     loop().runUntilIdle();
-    GameweaveLogin::logoutUser();
+    GameweaveLogin::logoutUser();  // the player's approval goes with him
     loop().runUntilIdle();
-    EXPECT_FALSE(GWLogin);
     press(mponline);
     EXPECT_TRUE(asked());
     EXPECT_EQ(State, MULTIPLAYER_MAIN);

@@ -179,6 +179,71 @@ TEST_F(ScreensTest, LeavingTheBoardSavesTheGameAndResumeBringsItBack) {
     EXPECT_TRUE(GetSpriteBySerial(capturedSerial)->active);
 }
 
+// The saved single-player game is the only game ever written, and nothing of an online game takes it
+// away: after a failed send and the end of an online game the next new game still asks first, the
+// application's end leaves the file alone, and a resume reads whether the file holds a game.
+TEST_F(ScreensTest, AnOnlineGameNeverTakesTheSavedGameAway) {
+    const std::string path = FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data");
+    launch();
+    tap(240, 160);
+    frames(2);
+    StartHotseatGame();
+    frame();
+    tapCell(2, 0);
+    tapCell(2, 2);
+    ASSERT_TRUE(settle());
+    const GameState played = gameState;
+    frames(2);
+    pressButton(mainMenu);
+    ASSERT_EQ(State, MAIN_MENU);
+    frames(2);
+    pressButton(resume);  // the file is read: a saved game is present from now on
+    ASSERT_EQ(State, BOARD_SCREEN);
+    ASSERT_TRUE(saveGamePresent);
+    frames(2);
+    pressButton(mainMenu);
+    ASSERT_EQ(State, MAIN_MENU);
+    const auto saved = std::filesystem::file_size(path);
+    ASSERT_GT(saved, 1u);
+
+    // An online game: a send fails, then the game ends and fades back to the main menu.
+    IsMpGame = true;
+    computerOpponent.AIColor = ONLINE_GAME;
+    Game::LoadThemeContent(true);
+    State = BOARD_SCREEN;
+    DoSendErrorPrompt();
+    promptUP = true;
+    fadetowin = 5000;
+    frame();
+    ASSERT_EQ(State, MAIN_MENU);
+    EXPECT_TRUE(validResume);
+    Game::SaveState();  // the application ends here
+    EXPECT_EQ(std::filesystem::file_size(path), saved);
+
+    // A new single-player game asks whether to resume the saved one.
+    frames(2);
+    pressButton(newgame);
+    frames(2);
+    pressButton(singleplayergame);
+    ASSERT_EQ(State, NEW_GAME_CONFIRM);
+    frames(2);
+    EXPECT_EQ(State, NEW_GAME_CONFIRM);
+    pressButton(confirmResumeGame);
+    EXPECT_EQ(State, BOARD_SCREEN);
+    EXPECT_EQ(gameState, played);
+
+    // Resume reads the file's flag: a game in the file is resumed whatever the flag held before.
+    frames(2);
+    pressButton(mainMenu);
+    ASSERT_EQ(State, MAIN_MENU);
+    validResume = false;
+    frames(2);
+    pressButton(resume);
+    EXPECT_EQ(State, BOARD_SCREEN);
+    EXPECT_TRUE(validResume);
+    EXPECT_EQ(gameState, played);
+}
+
 TEST_F(ScreensTest, ABadSavedGameIsRefusedAndANewGameIsOffered) {
     SavedGame bad;
     bad.validResume = true;

@@ -69,6 +69,9 @@ void presentApproval(const Ref<GWIntroNavigationController>& container) {
 void presentOverlay(const Ref<GWIntroNavigationController>& container) {
     if (!introTakeTurn(container)) return;
     // An overlay would wait for an open dashboard to go: over one the page is its modal page instead.
+    // Queued behind the dashboard, the page asking for the credentials would not come up while the
+    // player is there, and the request that needs them (the post he just sent from a dashboard page)
+    // would seem to have gone through when it has not (a failure shown as success).
     if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentModalOverlay(container, true);
 }
 

@@ -46,7 +46,8 @@ void GWWebApprovalController::setApprovedDelegate(const GWDelegate& approved, co
 }
 
 std::string GWWebApprovalController::getAction() {
-    return "web_views/simple_intro/" + URLRequestParameter::escape(GameweaveSession::applicationDisplayName());
+    return "web_views/simple_intro/" +
+           URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(GameweaveSession::applicationDisplayName());
 }
 
 GWWebViewController::DispatchTable GWWebApprovalController::getDispatchDictionary() {

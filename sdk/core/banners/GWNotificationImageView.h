@@ -4,7 +4,9 @@
 // download ends. Main thread only.
 //
 // A download that fails, or whose bytes are not a picture, leaves the default picture and still ends:
-// the delegate hears of it either way, once. A reply larger than kMaxImageBytes fails.
+// the delegate hears of it either way, once. A reply larger than kMaxImageBytes fails: a banner's
+// picture is a small icon, and a reply of unbounded size (a wrong URL, a hostile server) would grow the
+// process without bound before it was decoded.
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,9 @@
 // is never shown. The banner keeps itself alive through its timers, delegates and its window. Main
 // thread only.
 //
-// Texts longer than kMaxTextBytes are cut (at a character boundary) before they are laid out.
+// Texts longer than kMaxTextBytes are cut (at a character boundary) before they are laid out: a
+// banner is two short lines, and a server text of any length laid out whole would hold up the main
+// thread for as long as the layout of its megabytes takes (a frozen game), to show only its start.
 
 #include <string>
 

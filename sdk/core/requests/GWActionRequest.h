@@ -19,7 +19,9 @@
 // Every request that the provider handed out ends in exactly one of the caller's delegates, also a
 // request that the login flow gives up on (abandonInLightOfASeriousError) or that is refused for its
 // type: those run the failure delegate on the next turn of the main run loop, after leaving the
-// provider's pending list. Main thread only.
+// provider's pending list. (A request that ended in neither would leave its caller waiting for ever: a
+// page with its loading view up for good, a service whose next request waits on this one.) Main
+// thread only.
 
 #include <cstdint>
 #include <string>

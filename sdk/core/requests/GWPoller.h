@@ -15,6 +15,8 @@
 //       reply that is not well-formed XML; the last seen ids stay, so the next poll asks for the same
 //       range;
 //   "GWPollingSucceeded", sender this poller: after each well-formed reply, new resources or none.
+//   (A page that said the server was away had nothing else to hear that it is back when a poll brings
+//   nothing new: its notice would stay up, wrong, until something was posted.)
 
 #include <cstdint>
 #include <string>
@@ -66,7 +68,9 @@ public:
     // poll is outstanding. A poll the provider refuses ends at once (the next tick tries again).
     void pollNow();
     // The provider's request type of each poll (GWActionRequest): 0, the default, shows the SDK's error
-    // screens for a failed poll; 3 leaves the failure to whoever watches GWPollingFailed.
+    // screens for a failed poll; 3 leaves the failure to whoever watches GWPollingFailed. (A chat room
+    // polls every 3 s: with 0, each failed poll while the network is down would push another error
+    // page over the room, faster than the player could leave them, and the room could not be used.)
     void setRequestType(int32_t type) { mRequestType = type; }
     int32_t requestType() const { return mRequestType; }
 

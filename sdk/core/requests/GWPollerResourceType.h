@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -32,6 +33,10 @@ public:
     const std::string& name() const { return mName; }
     const std::string& idParameterName() const { return mIdParameterName; }
     const std::string& discoveryNotification() const { return mDiscoveryNotification; }
+    void setNewResources(std::vector<Ref<Object>> resources) { mNewResources = std::move(resources); }
+    void setName(std::string name) { mName = std::move(name); }
+    void setIdParameterName(std::string name) { mIdParameterName = std::move(name); }
+    void setDiscoveryNotification(std::string name) { mDiscoveryNotification = std::move(name); }
 
 private:
     std::vector<Ref<Object>> mNewResources;  // of the current reply, in reply order

@@ -180,7 +180,9 @@ void GWProvider::retrieveAccessToken() { queueTokenLoader(mOAuthApi->createLoade
 void GWProvider::queueTokenLoader(const Ref<OAuthAPIRequestLoader>& loader, const char* noticeText) {
     if (!loader) return;
     // The token reply updates the credentials inside the loader; the loader leaves the pending list
-    // when it ends, like every other request, so that a finished exchange is not kept for ever.
+    // when it ends, like every other request. Left there, every login's two finished token loaders
+    // (each with its reply and credentials) would stay in the list for the rest of the process: memory
+    // that grows with every login and is never given back (a leak).
     loader->setOnSuccess(GWDelegate(this, &GWProvider::_loaderFinished, loader->getOnSuccess()));
     loader->setOnFailure(GWDelegate(this, &GWProvider::_loaderFinished, loader->getOnFailure()));
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText(noticeText, 2, 0);

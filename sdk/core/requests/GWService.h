@@ -11,7 +11,10 @@
 // state (each action's state lives in its delegates, which keep the service alive meanwhile).
 //
 // Replies: a body that is not one well-formed XML document (garbage, cut short) fails the action: the
-// caller's failure delegate runs and the reason is logged. An empty body is an empty series.
+// caller's failure delegate runs and the reason is logged. (Read as the objects it happens to hold, a
+// reply cut short would reach the success delegate as a short or empty series: a failure reported as
+// success, and a list shown with entries missing as if it were whole.) An empty body is an empty
+// series.
 // Unknown elements are skipped; fields whose text is not of their type are refused one by one
 // (logged) and the rest of the reply is delivered.
 
@@ -97,7 +100,9 @@ public:
 
     // Whether the server answered the last action of this service that failed (its failure delegate
     // hears no argument; it may ask here while it runs): false when no reply came, as when the server
-    // cannot be reached.
+    // cannot be reached. (Without it a caller could not tell a server that refused from one that is
+    // away: the chat room would put the player out of a room he still holds whenever the network
+    // dropped, a plainly wrong result.)
     bool lastFailureWasAnswered() const { return mLastFailureWasAnswered; }
 
 private:

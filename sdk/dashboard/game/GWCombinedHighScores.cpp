@@ -11,16 +11,10 @@
 namespace gw {
 namespace {
 
-// `page`'s scores and Game Center's of `timeScope` in one ranked list of new entries, which keep the
-// page's header and name the board they belong to.
-Ref<GWPaginatedSeries> mergeScope(int timeScope, const std::string& leaderboardId, const GWPaginatedSeries* page) {
-    Ref<GWPaginatedSeries> out = GameweaveGameCenterBridge::_combineGameCenterScope(timeScope, page);
-    for (const Ref<Object>& object : out->objects()) {
-        auto* score = static_cast<GWHighScore*>(object.get());
-        if (score->leaderboardId().empty()) score->setLeaderboardId(leaderboardId);
-    }
-    if (page) out->setHeader(page->header());
-    return out;
+// `page`'s scores and Game Center's of `timeScope` in one ranked list of new entries, a series
+// without a header.
+Ref<GWPaginatedSeries> mergeScope(int timeScope, const GWPaginatedSeries* page) {
+    return GameweaveGameCenterBridge::_combineGameCenterScope(timeScope, page);
 }
 
 Ref<GWTableSectionDescription> copySection(const GWTableSectionDescription* s, Ref<GWPaginatedSeries> page) {
@@ -52,10 +46,10 @@ Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(
     if (session && category && *category == session->currentCategory()) {
         Ref<GWPaginatedSeries> merged;
         if (sections.size() < 2) {
-            merged = mergeScope(timeScope, leaderboardId, nullptr);
+            merged = mergeScope(timeScope, nullptr);
             sections.push_back(GWTableSectionDescription::sectionWithTitle(std::string("Everyone"), merged));
         } else {
-            merged = mergeScope(timeScope, leaderboardId, sections[1]->page().get());
+            merged = mergeScope(timeScope, sections[1]->page().get());
             sections[1] = copySection(sections[1].get(), merged);
         }
         for (const Ref<Object>& o : merged->objects()) {
@@ -80,7 +74,10 @@ Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(
     for (const Ref<GWTableSectionDescription>& s : sections) {
         if (!s->page() || s->page()->count() <= kMaxRowsPerSection) continue;
         GWPaginatedSeries::ObjectList cut(s->page()->objects().begin(), s->page()->objects().begin() + kMaxRowsPerSection);
+        // Cut with its header kept: the rows go, what the page says of itself stays.
+        const auto header = s->page()->header();
         s->page()->setObjects(std::move(cut));
+        s->page()->setHeader(header);
     }
     GWPaginatedSeries::ObjectList list(sections.begin(), sections.end());
     Ref<GWPaginatedSeries> result = GWPaginatedSeries::paginatedSeriesFromArray(std::move(list));

@@ -20,6 +20,8 @@ uint32_t wholeSeconds(const Date& date) {
 std::vector<MergedScoreEntry> mergeGameCenterScores(const std::vector<SdkScoreKey>& sdkScores,
                                                     const std::vector<GameCenterScore>& gameCenterScores, bool descending) {
     // Game Center's scores still to list. Several may share a second; each SDK score drops at most one.
+    // (Indexed by their second, scores made in the same second would keep only the last of them: the
+    // others would vanish from the list, scores lost to the player's eyes.)
     std::vector<size_t> remaining(gameCenterScores.size());
     for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
     for (const SdkScoreKey& sdk : sdkScores) {

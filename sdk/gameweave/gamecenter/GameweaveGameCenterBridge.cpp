@@ -138,6 +138,9 @@ std::vector<GameCenterScore> GameweaveGameCenterBridge::getGameCenterScores(int 
 
 bool GameweaveGameCenterBridge::isGameCenterScoreLoadedForLeaderboardId(const std::string& leaderboardId, int timeScope) {
     if (!isUsingGameCenter() || !gGameCenter) return false;
+    // Compared by content: ids are values here, with no identity of their own to compare, and a page
+    // that asks with its own copy of the current board's id would otherwise never see its scores
+    // loaded (the scores list left waiting for good).
     if (gGameCenter->currentLeaderboardId().empty() || gGameCenter->currentLeaderboardId() != leaderboardId) return false;
     GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
     return request && !request->isLoading();

@@ -95,7 +95,8 @@ void GWAbuseReporter::postReport() {
         }
     }
     // The id is a path segment: escaped, so that no id can reach another path.
-    std::string path = "users/" + URLRequestParameter::escape(mUserId) + "/abuse_flags.xml";
+    std::string path =
+        "users/" + URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(mUserId) + "/abuse_flags.xml";
     GWProvider* provider = GameweaveSession::provider();
     Ref<GWRequestHandle> handle;
     if (provider) {

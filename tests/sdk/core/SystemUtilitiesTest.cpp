@@ -78,7 +78,10 @@ TEST(MagicDelegateTest, ForwardsOnlyWhatTheDelegateImplements) {
 
     proxy->retain();
     EXPECT_EQ(proxy->retainCount(), 2u);
-    proxy->release();
+    proxy->autorelease();
+    EXPECT_EQ(proxy->retainCount(), 2u);  // given up when the run loop's turn ends
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(proxy->retainCount(), 1u);
     proxy->release();  // the last count deletes it (the sanitizer build checks)
 }
 

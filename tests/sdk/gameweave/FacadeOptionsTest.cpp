@@ -271,7 +271,7 @@ TEST_F(FacadeOptionsTest, PlayerNoticesCarryThePlayers) {
     bea->setName("Bea");
     GameweaveNotifications::postAddFriend(*bea);
     GameweaveNotifications::postRemoveFriend(*bea);
-    GameweaveNotifications::postFriendPresenceChanged(*bea);
+    GameweaveNotifications::postFriendPresenceChanged(*bea, "offline");
     ASSERT_EQ(heard.size(), 4u);
     for (size_t i : {1u, 2u}) {
         Ref<GWUser> friendUser = GWUser::unarchive(heard[i].userInfo[GWNSNotificationInfoFriend]);
@@ -284,7 +284,7 @@ TEST_F(FacadeOptionsTest, PlayerNoticesCarryThePlayers) {
     Ref<GWUser> present = GWUser::unarchive(heard[3].userInfo["user"]);
     ASSERT_TRUE(present);
     EXPECT_EQ(present->name(), "Bea");
-    EXPECT_FALSE(heard[3].userInfo["presence"].asBool());
+    EXPECT_EQ(heard[3].userInfo["presence"].asString(), "offline");
 }
 
 }  // namespace

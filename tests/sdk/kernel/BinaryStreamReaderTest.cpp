@@ -45,9 +45,9 @@ struct Record {
         s.io("turn", turn);
         s.io("id", id);
         s.io("when", when);
-        s.io("volume", volume);
+        s.nviIo(s.createKey("volume").get(), volume);
         s.io("rating", rating);
-        s.io("raw", raw);
+        s.nviIo(s.createKey("raw").get(), raw);
         s.io("name", name);
         s.io("blob", blob);
         s.serialize("scores", "score", scores);

@@ -35,14 +35,14 @@ TEST(BinaryStream, ValuesAndScopesByteForByte) {
              double d = 2.5;
              s.io("b", b);
              s.io("ll", ll);
-             s.io("f", f);
+             s.nviIo(s.createKey("f").get(), f);
              s.io("d", d);
          },
          "24 #root 26 #b 01000000 01 26 #ll 08000000 FFFFFFFFFFFFFFFF 26 #f 04000000 0000C03F "
          "26 #d 08000000 0000000000000440 2A",
          "24 $root 26 $b 01000000 01 26 $ll 08000000 FFFFFFFFFFFFFFFF 26 $f 04000000 0000C03F "
          "26 $d 08000000 0000000000000440 2A"},
-        {"empty std::string", [](GWISerializer& s) { std::string v; s.io("s", v); },
+        {"empty std::string", [](GWISerializer& s) { std::string v; s.nviIo(s.createKey("s").get(), v); },
          "24 #root 26 #s 00000000 2A", "24 $root 26 $s 00000000 2A"},
         {"text object in NeXTSTEP encoding", [](GWISerializer& s) { GWNullableString v{"Caf\xc3\xa9"}; s.io("t", v); },
          "24 #root 26 #t 04000000 436166DD 2A", "24 $root 26 $t 04000000 436166DD 2A"},

@@ -82,7 +82,7 @@ TEST(FormParameters, NamesAndTextsByteForByte) {
              s.io("m", m);
              s.io("big", big);
              s.io("d", d);
-             s.io("x", x);
+             s.nviIo(s.createKey("x").get(), x);
              s.io("u", u);
              s.io("neg", neg);
          },
@@ -94,6 +94,13 @@ TEST(FormParameters, NamesAndTextsByteForByte) {
              s.io("nil", nil);
          },
          "q=a&b=c d|nil="},
+        {"raw texts are read as UTF-8: bytes that are none give an empty value",
+         [](GWISerializer& s) {
+             std::string word = "caf\xc3\xa9", broken = "caf\xe9";
+             s.nviIo(s.createKey("ok").get(), word);
+             s.nviIo(s.createKey("bad").get(), broken);
+         },
+         "ok=caf\xc3\xa9|bad="},
         {"list keys written twice", [](GWISerializer& s) {
              s.io("ids[]", std::string_view("1"));
              s.io("ids[]", std::string_view("2"));

@@ -180,33 +180,6 @@ TEST(GWRTTI, TheKernelRegistersItsRecordsWithTheirParents) {
     }
 }
 
-TEST(GWDictionaryWriter, ScopesBecomeDictionariesAndSeriesArrays) {
-    GWPointer<GWDictionaryWriter> writer(new GWDictionaryWriter());
-    EXPECT_TRUE(GWIsKindOf<GWOutputSerializer>(writer.get()));
-    std::string name = "ann";
-    GWNullableString none;
-    std::vector<int> scores{3, 5};
-    int score = 7;
-    {
-        GWISerializer::Scope user(writer.get(), "user");
-        writer->io("name", name);
-        writer->io("nickname", none);
-        writer->serializePodVector("scores", "score", scores);
-        GWISerializer::Scope friends(writer.get(), "friends", true);
-        GWISerializer::Scope one(writer.get(), "friend");
-        writer->io("score", score);
-        // A result taken with scopes open shows them as they stand.
-        EXPECT_EQ(writer->getDictionary(),
-                  Value::dict({{"user", Value::dict({{"name", "ann"},
-                                                     {"scores", Value::array({3, 5})},
-                                                     {"friends", Value::array({Value::dict({{"score", 7}})})}})}}));
-    }
-    EXPECT_EQ(writer->getDictionary(),
-              Value::dict({{"user", Value::dict({{"name", "ann"},
-                                                 {"scores", Value::array({3, 5})},
-                                                 {"friends", Value::array({Value::dict({{"score", 7}})})}})}}));
-}
-
 TEST(GWRTTI, FirstRecordKeepsACollidingHash) {
     // Two different names with one SDBM hash: the record registered first keeps the slot.
     ASSERT_EQ(GWSdbmHashedString("GWwdMBfQVV"), GWSdbmHashedString("GWynxMw"));

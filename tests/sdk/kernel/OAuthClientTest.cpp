@@ -308,7 +308,7 @@ TEST_F(OAuthClientTest, ThePermissionsPageOpensInTheBrowserAndSettersTakeTheirVa
         return true;
     });
     auto api = client();
-    api->authenticationRequestForUserPermissionsConfirmationAtURL(*URL::parse(server.baseUrl() + "oauth/authorize?oauth_token=abc"));
+    api->_authenticationRequestForUserPermissionsConfirmationAtURL(*URL::parse(server.baseUrl() + "oauth/authorize?oauth_token=abc"));
     ExternalURLOpener::setOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{server.baseUrl() + "oauth/authorize?oauth_token=abc"}));
 

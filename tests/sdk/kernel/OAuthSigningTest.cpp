@@ -70,7 +70,8 @@ TEST(OAuthSigningTest, EscapesAsOAuthWants) {
         {":/?#[]@!$'()*,;%", "%3A%2F%3F%23%5B%5D%40%21%24%27%28%29%2A%2C%3B%25"},
         {"", ""},
     };
-    for (auto [in, want] : cases) EXPECT_EQ(URLRequestParameter::escape(in), want) << in;
+    for (auto [in, want] : cases)
+        EXPECT_EQ(URLRequestParameter::stringByAddingURIPercentEscapesUsingEncoding(in), want) << in;
     EXPECT_EQ(URLRequestParameter::withValue("na me", "v&")->URLEncodedParameterString(), "na%20me=v%26");
     auto noValue = URLRequestParameter::withBlob("f", {1}, "blob");
     EXPECT_EQ(noValue->URLEncodedParameterString(), "f=");

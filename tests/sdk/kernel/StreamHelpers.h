@@ -47,7 +47,7 @@ inline std::vector<uint8_t> hashForm(const Body& body) {
         GWPointer<GWBinarySdbmKeyedWriter> writer(new GWBinarySdbmKeyedWriter(sink, false));
         body(*writer);
     }
-    return sink->getData();
+    return sink->getNSData();
 }
 
 inline std::vector<uint8_t> textForm(const Body& body) {
@@ -57,7 +57,7 @@ inline std::vector<uint8_t> textForm(const Body& body) {
         writer->initialize(sink);
         body(*writer);
     }
-    return sink->getData();
+    return sink->getNSData();
 }
 
 }  // namespace gw::test

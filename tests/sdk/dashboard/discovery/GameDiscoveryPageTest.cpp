@@ -8,6 +8,7 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/social/GWGameDiscovery.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
@@ -192,7 +193,7 @@ TEST_F(CategoryRowLayout, ItsIconWidthsFollowTheOrientationAndInPortraitItsTexts
     const int orientation = GameweaveSession::getDashboardOrientation();
     for (int o : {1, 3}) {
         SCOPED_TRACE(o);
-        GameweaveSession::setDashboardOrientation(o);
+        Gameweave::setDashboardOrientation(o);
         auto cell = dynamicRefCast<GWGameDiscoveryCategoryCell>(GWControllerLoader::loadCell("GameDiscoveryCategory", nullptr));
         ASSERT_TRUE(cell);
         // Wherever the texts stood before, in portrait they start at x = 137; landscape keeps them.
@@ -206,7 +207,7 @@ TEST_F(CategoryRowLayout, ItsIconWidthsFollowTheOrientationAndInPortraitItsTexts
         EXPECT_EQ(cell->disclosureView()->frame().x(), cell->bounds().width() - 22);
         EXPECT_TRUE(dynamic_cast<GWTableCellBackgroundView*>(cell->backgroundView()));
     }
-    GameweaveSession::setDashboardOrientation(orientation);
+    Gameweave::setDashboardOrientation(orientation);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
-#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "server/gameweave/SocialRecords.h"
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(surface) << error;
         server::SocialWorld::seed(server->state());
         login();
-        GameweaveSession::setDashboardOrientation(3);  // the game's landscape dashboard
+        Gameweave::setDashboardOrientation(3);  // the game's landscape dashboard
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         Application::shared().setStatusBarHidden(true);
         window = make<Window>();

@@ -163,7 +163,7 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
         const int from = GameweaveSession::getDashboardOrientation();
         const AffineTransform before = shown();
         heard.clear();
-        GameweaveSession::setDashboardOrientation(t.to);
+        Gameweave::setDashboardOrientation(t.to);
         EXPECT_EQ(GameweaveSession::getDashboardOrientation(), t.to);
         EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{t.to, from}}));
         const AffineTransform after = rootView->transform();
@@ -180,7 +180,7 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
     }
     // The same orientation again changes nothing.
     heard.clear();
-    GameweaveSession::setDashboardOrientation(3);
+    Gameweave::setDashboardOrientation(3);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(rootView->layer()->animationKeys().empty());
     NotificationCenter::defaultCenter().remove(token);
@@ -222,7 +222,7 @@ TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {
     startAndLogIn();
     openDashboard();
     const AffineTransform before = root()->view()->transform();
-    GameweaveSession::setDashboardOrientation(1);
+    Gameweave::setDashboardOrientation(1);
     EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
     EXPECT_EQ(root()->view()->transform(), before);
     Gameweave::dismissDashboard();
@@ -231,13 +231,13 @@ TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {
     int heard = 0;
     NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
         GWNSNotificationDashboardOrientationChanged, nullptr, [&](const Notification&) { ++heard; });
-    GameweaveSession::setDashboardOrientation(1);
+    Gameweave::setDashboardOrientation(1);
     EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 1);
-    GameweaveSession::setDashboardOrientation(7);
+    Gameweave::setDashboardOrientation(7);
     EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 7);
     EXPECT_EQ(heard, 0);
     NotificationCenter::defaultCenter().remove(token);
-    GameweaveSession::setDashboardOrientation(3);
+    Gameweave::setDashboardOrientation(3);
 }
 
 }  // namespace

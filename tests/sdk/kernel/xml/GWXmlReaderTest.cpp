@@ -23,7 +23,7 @@ TEST(GWXmlReaderTest, ReadsTypedValuesAndScopesAndKeepsWhatItCannotRead) {
     int count = 0, bad = 7, port = 0;
     double ratio = 0;
     bool on = false;
-    reader->io("name", name);
+    reader->nviIo(reader->createKey("name").get(), name);
     reader->io("count", count);
     reader->io("ratio", ratio);
     reader->io("on", on);
@@ -39,7 +39,7 @@ TEST(GWXmlReaderTest, ReadsTypedValuesAndScopesAndKeepsWhatItCannotRead) {
     EXPECT_EQ(bad, 7);  // "12x" is no number
     EXPECT_FALSE(missing);
     EXPECT_EQ(port, 4100);
-    reader->io("name", name);  // the next unread one
+    reader->nviIo(reader->createKey("name").get(), name);  // the next unread one
     EXPECT_EQ(name, "second");
     EXPECT_TRUE(reader->isReading());
 }
