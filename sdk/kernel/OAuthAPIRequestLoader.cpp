@@ -164,7 +164,8 @@ bool OAuthAPIRequestLoader::mayBeTokenReply() const {
     constexpr size_t kStart = 32;
     if (mDataBuffer.size() <= kStart) return true;
     const std::vector<uint8_t> start(mDataBuffer.begin(), mDataBuffer.begin() + kStart);
-    const auto text = URLResponseEncoding::decode(start, mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr);
+    const HTTPURLResponse* header = mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr;
+    const auto text = URLResponseEncoding::decode(start, URLResponseEncoding::encoding(header));
     return !text || text->size() < 6 || text->starts_with("oauth");
 }
 
