@@ -61,14 +61,24 @@ void GWBadgeView::setValueText(const std::string& text) {
     // the caps, centre and label follow through their autoresizing.
     const double d = mValueLabel->font().widthOf(text) - mValueLabel->frame().width();
     Rect f = frame();
-    setFrame(Rect(f.x() - std::ceil(d / 2), f.y(), f.width() + d, f.height()));
+    applyFrame(Rect(f.x() - std::ceil(d / 2), f.y(), f.width() + d, f.height()));
     mValueLabel->setText(text);
     setHidden(text == "0");
 }
 
-void GWBadgeView::setFrame(const Rect& frame) {
+void GWBadgeView::applyFrame(const Rect& frame) {
     Size m = minimumSize();
     View::setFrame(Rect(frame.x(), frame.y(), std::max(frame.width(), m.width), std::max(frame.height(), m.height)));
+}
+
+void GWBadgeView::setFrame(const Rect& frame) {
+    if (!mValueLabel || isHidden()) return applyFrame(frame);
+    // A frame too narrow for the count shown grows about its centre: pages place their badges with a
+    // frame of their own after setting the count (My Weave's buttons), which cut "12" or "1001" short.
+    const double width = std::max(frame.width(), minimumSize().width);
+    const double extra = mValueLabel->font().widthOf(mValueLabel->text()) - (mValueLabel->frame().width() + width - bounds().width());
+    if (extra <= 0) return applyFrame(frame);
+    applyFrame(Rect(frame.x() - std::ceil(extra / 2), frame.y(), width + extra, frame.height()));
 }
 
 }  // namespace gw

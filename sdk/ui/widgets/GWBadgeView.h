@@ -28,10 +28,12 @@ public:
     void setValueText(const std::string& text);
     Label* label() const { return mValueLabel.get(); }
 
-    // Never smaller than the minimum in either direction.
+    // Never smaller than the minimum in either direction, nor, while a count shows, too narrow for it.
     void setFrame(const Rect& frame) override;
 
 private:
+    // The frame raised to the minimum.
+    void applyFrame(const Rect& frame);
     Ref<ImageView> mLeftCap, mRightCap, mCenter;
     Ref<Label> mValueLabel;
 };

@@ -122,7 +122,7 @@ TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
 
 // A number widens the badge by the text's width beyond the label's, d: its left edge moves left by
 // d / 2 rounded up, its right edge right by the rest, and the whole number fits its label. The same
-// number again moves nothing; a frame given afterwards is only raised to the minimum.
+// number again moves nothing.
 TEST_F(TabBarTest, ABadgeWidensByTheTextsExtraWidthAboutItsCentre) {
     for (int value : {1, 9, 12, 99, 100, 999, 1000, 12345, 2147483647}) {
         SCOPED_TRACE(value);
@@ -141,8 +141,13 @@ TEST_F(TabBarTest, ABadgeWidensByTheTextsExtraWidthAboutItsCentre) {
         EXPECT_EQ(lines[0].text, text);
         badge->setValue(value);
         EXPECT_EQ(badge->frame(), f);
+        // A frame of the page's own is raised to the minimum, and to the count's width about its
+        // centre: the whole number still shows.
         badge->setFrame(Rect(50, 10, 20, 20));
-        EXPECT_EQ(badge->frame(), Rect(50, 10, 29, 29));
+        EXPECT_EQ(badge->frame().height(), 29);
+        EXPECT_NEAR(badge->frame().midX(), 64.5, 1);
+        EXPECT_GE(label->frame().width() + 1e-9, label->font().widthOf(text));
+        EXPECT_EQ(label->displayedLines().at(0).text, text);
     }
 }
 
