@@ -63,8 +63,7 @@ bool GWDashboardHost::hasUserApprovedWeave() const { return GWCoreHost::current(
 
 void GWDashboardHost::performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                                     const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
-                                    int requestType, const std::string& noticeText, bool requiringAuthentication,
-                                    bool callerTellsFailure) {
+                                    int requestType, const std::string& noticeText, bool requiringAuthentication) {
     GWProvider* provider = GWCoreHost::current().provider();
     if (!provider) {
         failure.invoke();
@@ -74,7 +73,7 @@ void GWDashboardHost::performAction(const std::string& action, const GWHttpNeste
     Ref<GWNotificationData> notice = noticeText.empty() ? nullptr : GWNotificationData::foreGroundDataWithText(noticeText);
     Ref<GWRequestHandle> handle = provider->performAction(
         action, parameters.getQueryParametersAsURLRequestParameters(), httpMethod, GWDelegate(reply, &ProviderReply::succeeded),
-        GWDelegate(reply, &ProviderReply::failed), requestType, notice.get(), requiringAuthentication, callerTellsFailure);
+        GWDelegate(reply, &ProviderReply::failed), requestType, notice.get(), requiringAuthentication);
     // A refused action never calls back: the caller hears of it now.
     if (!handle) failure.invoke();
 }

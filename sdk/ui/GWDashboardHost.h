@@ -53,14 +53,12 @@ public:
     // Posts `action` (a path on the Gameweave server) with `parameters` (read before the call returns)
     // through the provider: `success` receives the finished request, `failure` a GWRequestFailure
     // (the reply body and the error) after the request layer's own failure handling. `noticeText` is
-    // the banner of request types 1 and 2. With `callerTellsFailure` the caller tells the player of a
-    // failure itself: the request road puts up no error page for it (its special flows still run).
+    // the banner of request types 1 and 2.
     // Exactly one delegate runs: without a provider, or when the provider refuses the action (the
     // player has not approved the SDK, no server is set), `failure` is invoked at once with null.
     virtual void performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                                const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
-                               int requestType, const std::string& noticeText, bool requiringAuthentication,
-                               bool callerTellsFailure = false);
+                               int requestType, const std::string& noticeText, bool requiringAuthentication);
 
     // A plain HTTP service on the Gameweave server (paths relative to the server), as the provider
     // makes them.

@@ -70,6 +70,9 @@ void GWActionRequest::start() {
 void GWActionRequest::refuse() {
     if (mCallerHeard) return;
     mCallerHeard = true;
+    // A request given up before it started (by the login flow, or of an unknown type) still ends in its
+    // failure delegate: a caller that never hears of it keeps its loading indicator up and its page
+    // waiting for ever (a form stays "submitting" and cannot be sent again, a table keeps loading).
     // Heard on the next turn of the run loop, like any failure, so the caller holds its handle first.
     Ref<OAuthAPIRequestLoader> loader = mLoader;
     GWDelegate next = mNextFailure;
@@ -92,9 +95,7 @@ void GWActionRequest::_onFailure(Object* object, GWDelegateChained* next) {
         const std::string path = loader->oauthRequest() ? loader->oauthRequest()->url().path() : std::string();
         logf("GWActionRequest: a request failed: %s [%d] (%s)", loader->error()->message.c_str(), code, path.c_str());
         const std::string message = errorMessageFor(*loader->error());
-        if (mCallerTellsFailure) {
-            // Told by the caller, in its own way.
-        } else if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
+        if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
             host.displayErrorMessageAndOfflineButton(message);
         } else {
             host.displayErrorMessage(message);
@@ -113,7 +114,7 @@ bool GWActionRequest::_checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader) {
     switch (status) {
         case 401:
             if (!mRequiresAuthentication) return false;
-            if (!mCallerTellsFailure) host.displayErrorMessage(kUnknownErrorMessage);
+            host.displayErrorMessage(kUnknownErrorMessage);
             return true;
         case 426:
             host.displayUpgradeRequiredErrorMessage(loader->data());
@@ -133,7 +134,7 @@ bool GWActionRequest::_checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader) {
             return false;
         default:
             if (status >= 400 && !loader->error()) {
-                if (!mCallerTellsFailure) host.displayErrorMessage(kTryAgainMessage);
+                host.displayErrorMessage(kTryAgainMessage);
                 return true;
             }
             return false;

@@ -62,9 +62,6 @@ public:
 
     bool requiresAuthentication() const { return mRequiresAuthentication; }
     void setRequestDoesNotExpectAuthentication() { mRequiresAuthentication = false; }
-    // The caller tells the player of the request's failure: no error page of the failure table is put up.
-    bool callerTellsFailure() const { return mCallerTellsFailure; }
-    void setCallerTellsFailure() { mCallerTellsFailure = true; }
     // Whether the last failed reply had status 401.
     bool failedNotAuthorized() const { return mPreviousHttpStatusCode == 401; }
     int32_t previousHttpStatusCode() const { return mPreviousHttpStatusCode; }
@@ -106,7 +103,6 @@ private:
     Ref<GWNotificationData> mNoticeData;
     int32_t mPreviousHttpStatusCode = 0;
     bool mRequiresAuthentication;
-    bool mCallerTellsFailure = false;
     GWDelegate mNextFailure;        // the loader's failure delegate before this request wrapped it
     bool mCallerHeard = false;      // the failure path has run once for this request
 };

@@ -80,7 +80,7 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
                                                const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                                const std::string& httpMethod, const GWDelegate& onSuccess,
                                                const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice,
-                                               bool requiringAuthentication, bool callerTellsFailure) {
+                                               bool requiringAuthentication) {
     GWCoreHost& host = GWCoreHost::current();
     if (!host.hasUserApprovedWeave() || host.isDisabled()) return nullptr;
 
@@ -91,7 +91,7 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
     Ref<GWRequestHandle> handle = GWRequestHandle::requestHandle(identity, [this, life = weakToken(), identity] {
         if (life.isAlive()) cancelRequest(identity);
     });
-    actionRequestWithLoader(loader, requestType, notice, requiringAuthentication, callerTellsFailure);
+    actionRequestWithLoader(loader, requestType, notice, requiringAuthentication);
     return handle;
 }
 
@@ -111,14 +111,12 @@ Ref<OAuthAPIRequestLoader> GWProvider::getRequestForAction(const std::string& pa
 }
 
 void GWProvider::actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,
-                                         bool requiringAuthentication, bool callerTellsFailure) {
+                                         bool requiringAuthentication) {
     Ref<GWNotificationData> keptNotice(notice);
-    callerTellsFailure = callerTellsFailure || GWCallerTellsFailureScope::isActive();
     performOnMainAndWait([&] {
         mPendingRequests.push_back(loader);
         Ref<GWActionRequest> request =
             GWActionRequest::actionRequestWithLoader(loader, requestType, keptNotice.get(), requiringAuthentication);
-        if (callerTellsFailure) request->setCallerTellsFailure();
         request->dispatch();
     });
 }
@@ -188,13 +186,5 @@ void GWProvider::queueTokenLoader(const Ref<OAuthAPIRequestLoader>& loader, cons
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText(noticeText, 2, 0);
     actionRequestWithLoader(loader, 2, notice.get(), false);
 }
-
-namespace {
-thread_local int tCallerTellsFailureDepth = 0;
-}  // namespace
-
-GWCallerTellsFailureScope::GWCallerTellsFailureScope() { ++tCallerTellsFailureDepth; }
-GWCallerTellsFailureScope::~GWCallerTellsFailureScope() { --tCallerTellsFailureDepth; }
-bool GWCallerTellsFailureScope::isActive() { return tCallerTellsFailureDepth > 0; }
 
 }  // namespace gw

@@ -54,15 +54,13 @@ public:
     // `parameters` (nothing: no parameter list) and answers a handle on the request. `onSuccess` and
     // `onFailure` receive the finished loader (its data is the reply body; its response and error tell
     // why it failed) on the main thread, after the request has left the pending list. `requestType`
-    // (0-3) and `notice` (may be null; retained) go to the action request; with `callerTellsFailure`
-    // the caller tells the player of a failure itself, and the request puts up no error page for it.
+    // (0-3) and `notice` (may be null; retained) go to the action request.
     // Answers null, and calls nothing, while the player has not approved the SDK or the SDK is
     // disabled, or when no request can be made (no "server-url" setting, a path that is no URL: logged).
     Ref<GWRequestHandle> performAction(const std::string& path,
                                        const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                        const std::string& httpMethod, const GWDelegate& onSuccess, const GWDelegate& onFailure,
-                                       int32_t requestType, GWNotificationData* notice, bool requiringAuthentication = true,
-                                       bool callerTellsFailure = false);
+                                       int32_t requestType, GWNotificationData* notice, bool requiringAuthentication = true);
 
     // The unstarted signed loader of an action, its delegates wrapped in _loaderFinished. Null when the
     // "server-url" setting is missing or no URL can be made of it and `path` (logged).
@@ -73,7 +71,7 @@ public:
     // Enters `loader` (not null) in the pending list and dispatches a new action request for it on the
     // main thread, waiting until that is done.
     void actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,
-                                 bool requiringAuthentication, bool callerTellsFailure = false);
+                                 bool requiringAuthentication);
 
     // Cancels `request` when it is a pending loader (by identity) and drops it from the list; no
     // delegate of it runs afterwards. Anything else, or null, changes nothing.
@@ -124,18 +122,6 @@ private:
     // provider alive for ever.
     Ref<OAuthAPI> mOAuthApi;                               // owned
     std::vector<Ref<OAuthAPIRequestLoader>> mPendingRequests;  // retained; identity, not equality
-};
-
-// While one lives, the actions this thread asks the provider for leave telling the player of their
-// failure to their caller, as performAction's `callerTellsFailure` does (their special flows still
-// run): a page that tells a failed post in its own alert makes the service's call inside one.
-class GWCallerTellsFailureScope {
-public:
-    GWCallerTellsFailureScope();
-    ~GWCallerTellsFailureScope();
-    GWCallerTellsFailureScope(const GWCallerTellsFailureScope&) = delete;
-    GWCallerTellsFailureScope& operator=(const GWCallerTellsFailureScope&) = delete;
-    static bool isActive();
 };
 
 }  // namespace gw

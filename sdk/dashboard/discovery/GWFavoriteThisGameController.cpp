@@ -3,7 +3,6 @@
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/discovery/GWContextGame.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
@@ -148,10 +147,8 @@ void GWFavoriteThisGameController::onRequestSucceeded() {
 
 void GWFavoriteThisGameController::updateState(bool updateReview, bool makeFavorite, const GWDelegate& success) {
     showLoadingScreen();
-    // A post the server does not take is told as every form tells it, in the form's alert, and not
-    // by an error page as well. (Told by nothing, a failed change left the star as the player had set
-    // it, as if the change had been made.)
-    GWCallerTellsFailureScope toldHere;
+    // A post the server does not take is told as every form tells it, in the form's alert. (Told by
+    // nothing, a failed change left the star as the player had set it, as if the change had been made.)
     const GWDelegate failure(this, &GWFavoriteThisGameController::requestErrored);
     if (!makeFavorite) {
         GWClientApplicationService::unfavoriteGame(gameId(), success, failure);

@@ -93,7 +93,7 @@ void GWGameDiscoveryCategoryCell::onResourceChanged(Object* resource) {
     mSecondaryTextLabel->setText(category->secondaryText());
 }
 
-void GWGameDiscoveryCategoryCell::configureSelf(bool, bool, bool) {
+void GWGameDiscoveryCategoryCell::configureSelfAsLeading(bool, bool, bool) {
     layoutIfNeeded();
     Rect frame = mIconFrame->frame(), icon = mIconView->frame();
     if (GWDashboardHost::current().isInLandscapeMode()) {

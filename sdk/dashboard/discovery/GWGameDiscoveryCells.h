@@ -26,7 +26,7 @@ public:
     // The cell lays itself out and dresses its own backgrounds (the position flags are not used): the
     // icon's width follows the orientation, and in portrait the texts start at x = 137.
     bool wantsToConfigureSelf() const override { return true; }
-    void configureSelf(bool leading, bool trailing, bool odd) override;
+    void configureSelfAsLeading(bool leading, bool trailing, bool odd) override;
 
     GWImageView* iconView() const { return mIconView.get(); }
     ImageView* iconFrame() const { return mIconFrame.get(); }

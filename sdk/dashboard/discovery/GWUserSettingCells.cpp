@@ -1,7 +1,6 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 
 #include "platform/ui/AlertView.h"
-#include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/discovery/GWUserSettingDelegate.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -59,8 +58,6 @@ void GWUserSettingCell::switchToggled() {
     if (!s) return;
     if (GWTableControllerHelper* page = owningTable()) page->showLoadingScreen();
     const bool on = mBooleanSwitch->isOn();
-    // The cell's alert tells a change that could not be saved: the request puts up no error page too.
-    GWCallerTellsFailureScope toldHere;
     GWUserSettingService::setUserSettingWithId(s->resourceId().value_or(""), on, GWDelegate(this, &GWUserSettingCell::onSubmitSuccess),
                                                GWDelegate(this, &GWUserSettingCell::onSubmitFailure));
     GWUserSettingDelegate::settingValueToggled(*s, on);

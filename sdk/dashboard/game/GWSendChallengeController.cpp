@@ -160,7 +160,7 @@ bool GWSendChallengeController::isSelected(const GWUser* user) const {
                                [&](const Ref<GWUser>& u) { return u->resourceId() == user->resourceId(); });
 }
 
-void GWSendChallengeController::onCellResourceChanged(GWTableCellHelper* cell, Object* resource) {
+void GWSendChallengeController::onCell(GWTableCellHelper* cell, Object* resource) {
     if (auto* selectable = dynamic_cast<GWSelectableUserCell*>(cell)) selectable->setChecked(isSelected(dynamic_cast<GWUser*>(resource)));
 }
 

@@ -94,7 +94,7 @@ public:
     void onSectionsCreated(const std::optional<Sections>& sections) override;
     std::string getNoDataFoundMessage() override;
     Ref<ViewController> getNoDataFoundViewController() override;
-    void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
+    void onCell(GWTableCellHelper* cell, Object* resource) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void refreshData() override;
     std::string className() const override { return "GWSendChallengeController"; }

@@ -161,7 +161,7 @@ bool GWSelectContactsToInviteController::isSelected(const GWDeviceContact* conta
                        [contact](const Ref<GWDeviceContact>& c) { return c.get() == contact; });
 }
 
-void GWSelectContactsToInviteController::onCellResourceChanged(GWTableCellHelper* cell, Object* resource) {
+void GWSelectContactsToInviteController::onCell(GWTableCellHelper* cell, Object* resource) {
     auto* selectable = dynamic_cast<GWSelectableContactCell*>(cell);
     auto* contact = dynamic_cast<GWDeviceContact*>(resource);
     if (selectable && contact) selectable->setChecked(isSelected(contact));

@@ -97,7 +97,7 @@ public:
     void populateResourceMap(GWResourceControllerMap* map) override;
     void onSectionsCreated(const std::optional<Sections>& sections) override;
     void onTableHeaderCreated(Object* header) override;
-    void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
+    void onCell(GWTableCellHelper* cell, Object* resource) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void viewDidLoad() override;
     std::string className() const override { return "GWSelectContactsToInviteController"; }

@@ -72,7 +72,7 @@ void GWSelectFriendsToInviteController::onSectionsCreated(const std::optional<Se
     if (sections && !sections->empty()) (*sections)[0]->setTitle(std::string("Friends To Invite"));
 }
 
-void GWSelectFriendsToInviteController::onCellResourceChanged(GWTableCellHelper* cell, Object* resource) {
+void GWSelectFriendsToInviteController::onCell(GWTableCellHelper* cell, Object* resource) {
     auto* selectable = dynamic_cast<GWSelectableUserCell*>(cell);
     auto* user = dynamic_cast<GWUser*>(resource);
     if (selectable && user) selectable->setChecked(_userIsAtSelectedIndex(user->userId()) != kUserNotSelected);

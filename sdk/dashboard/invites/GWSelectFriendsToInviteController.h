@@ -56,7 +56,7 @@ public:
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
     void onSectionsCreated(const std::optional<Sections>& sections) override;
-    void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
+    void onCell(GWTableCellHelper* cell, Object* resource) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     Ref<ViewController> getNoDataFoundViewController() override;
     void hideLoadingScreen() override;

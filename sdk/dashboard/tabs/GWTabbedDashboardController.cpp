@@ -207,7 +207,7 @@ void GWTabbedDashboardController::_setOfflineMode(GWTabbedDashboardController* d
 
 void GWTabbedDashboardController::_setOnlineMode(GWTabbedDashboardController* dashboard) {
     dashboard->enableAllTabs();
-    dashboard->tabBar()->unloadTabBarItemNamed(GameweaveDashBoardTabNowPlaying);
+    dashboard->unloadTabBarItemNamed(GameweaveDashBoardTabNowPlaying);
     dashboard->refreshBadges();
 }
 

@@ -1,9 +1,9 @@
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/WindowGameweave.h"
@@ -21,6 +21,20 @@ std::string attribute(const GWXmlElement& element, const char* name) {
     return it == attributes->end() ? std::string() : std::string(it->second);
 }
 
+// Every `from` in `text` replaced by `to`, left to right.
+std::string replaceAllInReason(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// "&lt;", then "&gt;", then "&amp;" (last, so that "&amp;lt;" reads "&lt;").
+std::string unescapeReason(std::string reason) {
+    reason = replaceAllInReason(std::move(reason), "&lt;", "<");
+    reason = replaceAllInReason(std::move(reason), "&gt;", ">");
+    return replaceAllInReason(std::move(reason), "&amp;", "&");
+}
+
 }  // namespace
 
 GWFormControllerHelper::~GWFormControllerHelper() = default;
@@ -30,7 +44,7 @@ std::string GWFormControllerHelper::getFormSubmissionUrl() { gwForgotToOverride(
 std::string GWFormControllerHelper::singularResourceName() { gwForgotToOverride(this, "singularResourceName"); }
 void GWFormControllerHelper::onFormSubmitted() { gwForgotToOverride(this, "onFormSubmitted"); }
 
-void GWFormControllerHelper::registerActionForTag(const GWDelegate& action, int tag) { mTagActions.emplace(tag, action); }
+void GWFormControllerHelper::registerAction(const GWDelegate& action, int tag) { mTagActions.emplace(tag, action); }
 
 void GWFormControllerHelper::onTriggerAction(View& control) {
     auto it = mTagActions.find(control.tag());
@@ -60,7 +74,9 @@ void GWFormControllerHelper::viewDidLoad() {
 
 void GWFormControllerHelper::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
-    // Actions aimed at the form hold it; they are dropped while it is off screen and made again here.
+    // Actions aimed at the form hold it (a delegate retains its target): kept until destruction, they
+    // would be a retain cycle that kept the form alive for ever. They are dropped while it is off
+    // screen (viewDidDisappear) and made again here.
     if (mTagActions.empty()) registerActionsNow();
 }
 
@@ -90,6 +106,8 @@ void GWFormControllerHelper::viewDidDisappear(bool animated) {
     mShowObserver.reset();
     mHideObserver.reset();
     hideLoadingScreen();
+    // The tag actions retain the form: dropped here so that a form taken off the stack is freed (see
+    // viewWillAppear).
     mTagActions.clear();
 }
 
@@ -113,7 +131,7 @@ void GWFormControllerHelper::submitForm() {
     GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
                                              GWDelegate(this, &GWFormControllerHelper::requestResponded),
                                              GWDelegate(this, &GWFormControllerHelper::requestErrored), getRequestType(),
-                                             getLoadingScreenText(), shouldUseOAuth(), true);
+                                             getLoadingScreenText(), shouldUseOAuth());
 }
 
 void GWFormControllerHelper::requestResponded(Object*) {
@@ -128,15 +146,17 @@ std::string GWFormControllerHelper::errorMessageFromReply(const std::vector<uint
     Ref<GWXmlDocument> doc = GWXmlDocument::xmlDocumentWithData(reply);
     if (!doc || !doc->pushNextUnreadScopeWithNameIfAvailable("errors")) return message;
     while (GWPointer<GWXmlElement> element = doc->readNextElement()) {
-        std::string field = attribute(*element, "field");
+        const std::string field = attribute(*element, "field");
         std::string reason = attribute(*element, "reason");
-        // An error without field and reason carries its text as the element's value.
+        // An error with neither attribute carries its text as its value (the server's plain refusals,
+        // "<errors><error>Not found</error></errors>"): read as field and reason it would make the line
+        // "- : ", an alert that drops the server's words and tells the player nothing.
         if (field.empty() && reason.empty()) {
             if (!element->getValue().empty()) message.append(element->getValue()).append("\n");
             continue;
         }
         // The server escapes the reason's markup once more inside the attribute.
-        reason = TextCodec::xmlUnescape(reason);
+        reason = unescapeReason(std::move(reason));
         message += field == "base" ? reason + "\n" : "- " + field + ": " + reason + "\n";
     }
     doc->popScope();
@@ -162,7 +182,8 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
 bool GWFormControllerHelper::isToldByRequestFlow(const GWRequestFailure* failure) {
     // A request of type 3 runs no flow.
     if (!failure || failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
-    // The extended-credentials flow asks the player and sends the form again: its answer comes then.
+    // The extended-credentials flow asks the player and sends the form again, whose answer comes then:
+    // an alert now would tell the player of a failure that is being mended.
     return failure->errorCode == 430;
 }
 
@@ -215,8 +236,9 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;
         ViewAnimation::begin("formKeyboard");
         ViewAnimation::setDuration(0.3);
-        // What the keyboard leaves uncovered; a keyboard that covers nothing changes nothing.
-        const double uncovered = std::min(f.height(), top->bounds().height() - keyboard - originInTop);
+        // What the keyboard leaves uncovered. (Not below 0: a keyboard taller than the room under the
+        // container's top would give it a negative height.)
+        const double uncovered = std::max(0.0, top->bounds().height() - keyboard - originInTop);
         mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), uncovered));
         ViewAnimation::commit();
         scrollToActiveTextField();

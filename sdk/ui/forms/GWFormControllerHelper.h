@@ -48,19 +48,19 @@ public:
     virtual int getRequestType() { return 2; }
     // What the player reads when a submission was refused before any request went out (no error).
     static constexpr const char* kNotSentMessage = "Please try your request again in a few moments.";
-    // Tells the player that the submission failed; `message` is the text made from the failure (the
-    // server's field errors, else the request's error as "<text> (<domain>[<code>])") and `failure`
-    // the failure itself (may be null). A form tells every failed submission itself, the request road
-    // putting up no error page for it: the default shows `message` in an alert titled "Oops! There was
-    // a problem:" ("Ok" for the server's errors, "Ok." otherwise), unless the extended-credentials
-    // flow tells it (isToldByRequestFlow).
+    // Tells the player that the submission failed, after the request road's own handling (its error,
+    // offline, upgrade or maintenance page); `message` is the text made from the failure (the server's
+    // field errors, else the request's error as "<text> (<domain>[<code>])") and `failure` the failure
+    // itself (may be null). The default shows `message` in an alert titled "Oops! There was a
+    // problem:" ("Ok" for the server's errors, "Ok." otherwise), unless the extended-credentials flow
+    // answers it (isToldByRequestFlow).
     virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
     // Whether the request road's extended-credentials flow (430), which sends the form again, answers
     // `failure` instead of the form.
     bool isToldByRequestFlow(const GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.
-    void registerActionForTag(const GWDelegate& action, int tag);
+    void registerAction(const GWDelegate& action, int tag);
     // Runs the action of the control's tag, if any.
     void onTriggerAction(View& control);
     // The same for a navigation bar's button (its tag names the action).
@@ -108,6 +108,7 @@ private:
     GWPointer<GWHttpService> mHttpService;
     bool mIsKeyboardShown = false;
     double mViewHeightWithoutKeyboard = 0;
+    double mViewOriginYWithoutKeyboardiPad = 0;  // kept for large screens; this base does not use it
     bool mIsSubmitting = false;
     Observation mShowObserver, mHideObserver;
 };

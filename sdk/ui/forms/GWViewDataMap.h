@@ -3,6 +3,7 @@
 // values into a serializer under their names; GWViewDataSetter is the reverse for labels.
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -31,10 +32,22 @@ class GWViewDataGetter {
 public:
     // `view` is retained; `map` is held.
     GWViewDataGetter(View* view, GWViewDataMap* map) : mView(view), mMap(map) {}
-    // Writes every field whose view is found by its tag: a label's, text field's or text view's text, a switch's
-    // state. Views of other classes (subclasses included) write nothing.
+    // Writes every field whose view is found by its tag, by the row of sAvailableGetters for the view's
+    // exact class: a label's, text field's or text view's text, a switch's state. Views of other
+    // classes (subclasses included) write nothing.
     void serialize(GWISerializer* serializer);
     static void serializeView(View* view, const std::string& name, GWISerializer* serializer);
+
+    static void writeValueUILabel(View* view, const std::string& name, GWISerializer* serializer);
+    static void writeValueUITextField(View* view, const std::string& name, GWISerializer* serializer);
+    static void writeValueUITextView(View* view, const std::string& name, GWISerializer* serializer);
+    static void writeValueUISwitch(View* view, const std::string& name, GWISerializer* serializer);
+
+    struct Getter {
+        const std::type_info* viewClass;
+        void (*write)(View* view, const std::string& name, GWISerializer* serializer);
+    };
+    static const std::vector<Getter> sAvailableGetters;
 
 private:
     Ref<View> mView;
@@ -43,8 +56,17 @@ private:
 
 class GWViewDataSetter {
 public:
-    // Sets a label's text to `value`; other classes are left alone. Answers whether it set it.
+    // Gives `value` to the view by the row of sAvailableSetters for its exact class (a label takes it
+    // as its text); other classes are left alone. Answers whether it was set.
     static bool setValue(View* view, const std::string& value);
+
+    static void setValueUILabel(View* view, const std::string& value);
+
+    struct Setter {
+        const std::type_info* viewClass;
+        void (*set)(View* view, const std::string& value);
+    };
+    static const std::vector<Setter> sAvailableSetters;
 };
 
 }  // namespace gw

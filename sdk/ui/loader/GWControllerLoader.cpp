@@ -26,7 +26,7 @@ Names& names() {
 
 // The first top-level object of the layout `name` that is a T, or null.
 template <typename T>
-Ref<T> loadObjectFromLayout(const std::string& name, GWLayoutOwner* owner) {
+Ref<T> loadObjectFromNib(const std::string& name, GWLayoutOwner* owner) {
     std::string path = GWLayout::pathForName(name);
     if (path.empty()) return nullptr;
     std::string error;
@@ -44,30 +44,30 @@ Ref<ViewController> tryLoadController(const std::string& name, const std::string
                                       GWLayoutOwner* owner) {
     GWDashboardHost& host = GWDashboardHost::current();
     if (host.isLargeScreen())
-        if (auto c = loadObjectFromLayout<ViewController>(name + "ControllerIPad" + suffix, owner)) return c;
+        if (auto c = loadObjectFromNib<ViewController>(name + "ControllerIPad" + suffix, owner)) return c;
     if (host.isInLandscapeMode() && !host.isLargeScreen())
-        if (auto c = loadObjectFromLayout<ViewController>(name + "ControllerLandscape" + suffix, owner)) return c;
-    if (auto c = loadObjectFromLayout<ViewController>(name + "Controller" + suffix, owner)) return c;
+        if (auto c = loadObjectFromNib<ViewController>(name + "ControllerLandscape" + suffix, owner)) return c;
+    if (auto c = loadObjectFromNib<ViewController>(name + "Controller" + suffix, owner)) return c;
     return dynamicRefCast<ViewController>(ClassRegistry::create(prefix + name + "Controller"));
 }
 
 Ref<View> tryLoadView(const std::string& name, const std::string& suffix, GWLayoutOwner* owner) {
     GWDashboardHost& host = GWDashboardHost::current();
     if (host.isLargeScreen())
-        if (auto v = loadObjectFromLayout<View>(name + "IPad" + suffix, owner)) return v;
+        if (auto v = loadObjectFromNib<View>(name + "IPad" + suffix, owner)) return v;
     if (host.isInLandscapeMode())
-        if (auto v = loadObjectFromLayout<View>(name + "Landscape" + suffix, owner)) return v;
-    return loadObjectFromLayout<View>(name + suffix, owner);
+        if (auto v = loadObjectFromNib<View>(name + "Landscape" + suffix, owner)) return v;
+    return loadObjectFromNib<View>(name + suffix, owner);
 }
 
 Ref<TableViewCell> tryLoadCell(const std::string& name, const std::string& suffix, const std::string& prefix,
                                GWLayoutOwner* owner) {
     GWDashboardHost& host = GWDashboardHost::current();
     if (host.isLargeScreen())
-        if (auto c = loadObjectFromLayout<TableViewCell>(name + "IPadCell" + suffix, owner)) return c;
+        if (auto c = loadObjectFromNib<TableViewCell>(name + "IPadCell" + suffix, owner)) return c;
     if (host.isInLandscapeMode() && !host.isLargeScreen())
-        if (auto c = loadObjectFromLayout<TableViewCell>(name + "LandscapeCell" + suffix, owner)) return c;
-    if (auto c = loadObjectFromLayout<TableViewCell>(name + "Cell" + suffix, owner)) return c;
+        if (auto c = loadObjectFromNib<TableViewCell>(name + "LandscapeCell" + suffix, owner)) return c;
+    if (auto c = loadObjectFromNib<TableViewCell>(name + "Cell" + suffix, owner)) return c;
     Ref<TableViewCell> cell = dynamicRefCast<TableViewCell>(ClassRegistry::create(prefix + name + "Cell"));
     if (!cell) return nullptr;
     if (auto* helper = dynamic_cast<GWTableCellHelper*>(cell.get())) helper->initGWTableCellHelper(name);

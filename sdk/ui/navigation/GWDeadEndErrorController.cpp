@@ -107,6 +107,13 @@ void GWDeadEndErrorController::viewWillAppear(bool animated) {
         GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);
+    // Pushed over a page of a stack that hides its bar (the account flow's forms, whose failed posts the
+    // request road answers with this page), the page had no Back and no way out at all: the player was
+    // left on it for good. The bar is shown while this page is on top.
+    if (nav && nav->isNavigationBarHidden()) {
+        mShowedHiddenBar = true;
+        nav->setNavigationBarHidden(false, animated);
+    }
 }
 
 GWDeadEndErrorController::~GWDeadEndErrorController() {
@@ -131,6 +138,10 @@ void GWDeadEndErrorController::serverAnswered() {
 
 void GWDeadEndErrorController::viewWillDisappear(bool animated) {
     GWViewController::viewWillDisappear(animated);
+    if (mShowedHiddenBar) {
+        mShowedHiddenBar = false;
+        if (NavigationController* stack = navigationController()) stack->setNavigationBarHidden(true, animated);
+    }
     if (mServerWatch) mServerWatch->stop();
     auto* nav = dynamic_cast<GWNavigationController*>(navigationController());
     if (!isOfflinePage() || mServerAnswered || !nav) return;

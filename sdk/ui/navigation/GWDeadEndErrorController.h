@@ -12,6 +12,9 @@
 // stranded the player on it after the server came back, with nothing on it to go on with.) When the player leaves it with
 // Back instead, its dashboard stack (GWNavigationController) remembers the page it covered, so that
 // this page's failures for want of the server are not told again.
+// In a stack that hides its bar (the account flow's, whose pages carry their own buttons) the page shows
+// the bar while it is on top, so that its Back (and its "Done") can be pressed, and hides it again as
+// it goes.
 
 #include <string>
 
@@ -68,6 +71,7 @@ private:
     bool mShowsOfflineButton = false;
     Ref<GWServerWatch> mServerWatch;  // the offline page's, while shown
     bool mServerAnswered = false;     // the page goes because the server answered
+    bool mShowedHiddenBar = false;    // this page showed its stack's hidden bar; hidden again as it goes
 };
 
 }  // namespace gw

@@ -145,10 +145,10 @@ void GWNavigationController::navigationWillShowViewController(NavigationControll
 void GWNavigationController::orderViewDepths() {
     mOrderTimer.reset();
     if (mNavBarBackgroundView) navigationBar()->sendSubviewToBack(mNavBarBackgroundView.get());
-    // The visible page's title view, or the bar's own title when the page has none.
+    // The visible page's title view (a page without one leaves the bar as it is).
     ViewController* top = topViewController();
-    View* title = top && top->titleView() ? top->titleView() : navigationBar()->titleLabel();
-    if (View* parent = title->superview()) parent->bringSubviewToFront(title);
+    if (View* title = top ? top->titleView() : nullptr)
+        if (View* parent = title->superview()) parent->bringSubviewToFront(title);
 }
 
 void GWNavigationController::navigationDidShowViewController(NavigationController&, ViewController& shown,

@@ -82,7 +82,10 @@ public:
 
     // The player left an offline page with Back onto `page` (retained until then): while `page` stays
     // on top and the server has not answered since (this stack watches for it), its failures for want
-    // of the server are not told again (isOfflinePageLeftOnTop). Null forgets it.
+    // of the server are not told again (isOfflinePageLeftOnTop). Null forgets it. This belongs with the
+    // offline page that goes by itself once the server answers: told again, the page's next failed
+    // request put a new offline page over it at once, and Back could never take the player off the
+    // dead end while the server stayed away.
     void offlinePageLeftOnto(ViewController* page);
     bool isOfflinePageLeftOnTop();
 

@@ -36,6 +36,16 @@ GWUser* GWViewController::getPageContextUser() const {
     return c ? c->currentUser() : nullptr;
 }
 
+GWUser* GWViewController::getPageComparisonUser() const {
+    GWPageContext* c = GWPageContext::of(this);
+    return c ? c->comparisonUser() : nullptr;
+}
+
+GWGameProfilePageInfo* GWViewController::getPageContextGame() const {
+    GWPageContext* c = GWPageContext::of(this);
+    return c ? c->currentGameContext() : nullptr;
+}
+
 bool GWViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
     return o == GWDashboardHost::current().dashboardOrientation();
 }

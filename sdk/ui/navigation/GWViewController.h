@@ -4,6 +4,7 @@
 // and the player the page is about, and turns only to the dashboard's orientation. Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 #include "sdk/kernel/GWCallbackable.h"
@@ -26,7 +27,15 @@ public:
     void setBadgeValue(const std::string& value);
     // Whether the page stands in the account set-up flow shown now.
     bool isCurrentlyInIntroFlow() const;
+    // The framed stack's player, compared player and game (GWPageContext); null elsewhere.
     GWUser* getPageContextUser() const;
+    GWUser* getPageComparisonUser() const;
+    GWGameProfilePageInfo* getPageContextGame() const;
+    // The metadata of the page's last load that are of class T, in order: a plain page loads none.
+    template <class T>
+    std::vector<T*> getMetaDataOfType() const {
+        return {};
+    }
     GWBadgeTarget* owningTabBarItem() const { return mOwningTabBarItem; }
     void setOwningTabBarItem(GWBadgeTarget* item) { mOwningTabBarItem = item; }
 

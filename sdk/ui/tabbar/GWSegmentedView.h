@@ -43,7 +43,8 @@ public:
                }));
     }
     // The page the segments call back, as a rule the page that shows the header. Not retained: the
-    // page owns its header, and holding the page here would keep both alive for ever.
+    // page owns its header, and holding the page here would be a retain cycle that kept both alive
+    // for ever.
     Object* callbackTarget() const { return mCallbackTarget; }
     void setCallbackTarget(Object* target) { mCallbackTarget = target; }
     // Selects the segment silently.

@@ -116,7 +116,6 @@ void GWTabBarItem::didTapTabItem() {
 
 void GWTabBarItem::setBadgeValue(const std::string& value) {
     mBadgeView->setValue(std::atoi(value.c_str()));
-    setNeedsLayout();  // a wider count is placed again
 }
 
 void GWTabBarItem::applyLook() {
@@ -181,7 +180,10 @@ void GWTabBarItem::animatePulse() {
     ViewAnimation::setBeginsFromCurrentState(true);
     Ref<GWTabBarItem> self(this);
     ViewAnimation::setDidStop([self](const std::string&, bool finished, void*) {
-        if (finished && self->mActive && self->mParent && self->mParent->pulse) self->animatePulse();
+        // Not after a half-cycle cut short by another animation of the icon's alpha: two pulses started
+        // over each other would each start the next on being cut short by the other, without end (a
+        // recursion that overflows the stack).
+        if (finished && self->mActive) self->animatePulse();
     });
     mImageView->setAlpha(target);
     ViewAnimation::commit();
@@ -237,6 +239,9 @@ void GWTabBarItem::unloadViewController() {
     if (!mViewController) return;
     if (auto* navigation = dynamic_cast<NavigationController*>(mViewController.get())) navigation->popToRootViewController(false);
     if (mParent && mParent->delegate) mParent->delegate->tabBarWillUnloadViewController(*mParent, mViewController.get(), *this);
+    // The released page's view leaves the dashboard's view tree too. Left there, every unload would
+    // leave one more dead page behind (hidden, never freed), and the selected tab's page would stay
+    // on screen after forceUnloadAllTabs with its controller gone and its controls answering nothing.
     if (mViewController->isViewLoaded()) mViewController->view()->removeFromSuperview();
     mViewController.reset();
 }

@@ -58,6 +58,7 @@ public:
     void disableTabNamed(const std::string& name) { bar().disableTabNamed(name); }
     void disableTabAtIndex(size_t index) { bar().disableTabAtIndex(index); }
     void enableAllTabs() { bar().enableAllTabs(); }
+    void unloadTabBarItemNamed(const std::string& pageName) { bar().unloadTabBarItemNamed(pageName); }
     void forceUnloadAllTabs() { bar().forceUnloadAllTabs(); }
     void unloadAllInactiveTabs() { bar().unloadAllInactiveTabs(); }
 

@@ -18,7 +18,7 @@ void GWTableCellHelper::changeResource(const Ref<Object>& resource) {
     Ref<GWTableCellHelper> keep(this);
     mResource = resource;
     onResourceChanged(resource.get());
-    if (GWTableControllerHelper* table = owningTable()) table->onCellResourceChanged(this, resource.get());
+    if (GWTableControllerHelper* table = owningTable()) table->onCell(this, resource.get());
 }
 
 void GWTableCellHelper::changeResource(const Ref<Object>& resource, int cellIndex) {

@@ -28,7 +28,7 @@ public:
     GWTableControllerHelper* owningTable() const { return mOwningTable ? *mOwningTable : nullptr; }
     void setOwningTable(GWTableControllerHelper* table);
 
-    // Shows `resource` (retained): onResourceChanged, then the owning table's onCellResourceChanged.
+    // Shows `resource` (retained): onResourceChanged, then the owning table's onCell.
     void changeResource(const Ref<Object>& resource);
     // The same for a streaming list: onResourceChanged(resource, index); the table is not told.
     void changeResource(const Ref<Object>& resource, int cellIndex);
@@ -44,9 +44,9 @@ public:
         (void)cellIndex;
         onResourceChanged(resource);
     }
-    // True: the table calls configureSelf instead of dressing the cell with its backgrounds.
+    // True: the table calls configureSelfAsLeading instead of dressing the cell with its backgrounds.
     virtual bool wantsToConfigureSelf() const { return false; }
-    virtual void configureSelf(bool leading, bool trailing, bool odd) { (void)leading, (void)trailing, (void)odd; }
+    virtual void configureSelfAsLeading(bool leading, bool trailing, bool odd) { (void)leading, (void)trailing, (void)odd; }
     // MUST for cells that take part in a form's fields (the framework itself never calls it).
     virtual void populateViewDataMap(GWViewDataMap* map);
     // Told by a framing container that shows the cell.

@@ -164,7 +164,9 @@ Ref<TableViewCell> GWTableControllerHelper::getCellForIndex(IndexPath path, bool
     if (type == GWTableCellType::PastTheEnd && streaming && row >= 0 &&
         row < count - (section->trailingCellName() ? 1 : 0)) {
         // A streaming list stands for the whole server set: rows past the loaded objects are server
-        // objects not fetched yet, shown by the streaming cell until their page comes.
+        // objects not fetched yet, shown by the streaming cell until their page comes. (As rows past
+        // the end they would stop the dashboard, "NSTypeException", as soon as a row not fetched yet
+        // scrolled into view.)
         type = GWTableCellType::Resource;
         dataRow = row - (section->leadingCellName() ? 1 : 0);
     }
@@ -238,14 +240,14 @@ Ref<TableViewCell> GWTableControllerHelper::getCellForIndex(IndexPath path, bool
     }
     auto* helper = static_cast<GWTableCellHelper*>(cell.get());
     configureCell(cell.get(), leading, trailing, odd);
-    if (streaming) changeResourceForCell(object, helper, row);
+    if (streaming) changeResource(object, helper, row);
     else helper->changeResource(object);
     if (leading) onLeadingCellWasLoaded(cell.get(), section);
     if (trailing) onTrailingCellWasLoaded(cell.get(), section);
     return cell;
 }
 
-void GWTableControllerHelper::changeResourceForCell(const Ref<Object>& resource, GWTableCellHelper* cell, int index) {
+void GWTableControllerHelper::changeResource(const Ref<Object>& resource, GWTableCellHelper* cell, int index) {
     cell->changeResource(resource, index);
 }
 
@@ -263,11 +265,13 @@ void GWTableControllerHelper::configureCell(TableViewCell* cell, bool leading, b
     if (!cell) return;
     auto* helper = dynamic_cast<GWTableCellHelper*>(cell);
     if (helper && helper->wantsToConfigureSelf()) {
-        helper->configureSelf(leading, trailing, odd);
+        helper->configureSelfAsLeading(leading, trailing, odd);
         return;
     }
     auto* background = dynamic_cast<GWTableCellBackgroundView*>(cell->backgroundView());
     auto* selected = dynamic_cast<GWTableCellBackgroundView*>(cell->selectedBackgroundView());
+    // Both are replaced when either is of another kind (not only the background): the dressing below
+    // sets the images of both, and a selected background of another kind would be a null pointer.
     if (!background || !selected) {
         auto b = GWTableCellBackgroundView::defaultBackgroundView();
         auto s = GWTableCellBackgroundView::defaultBackgroundView();
@@ -493,8 +497,9 @@ void GWTableControllerHelper::displayEmptyDataSetView(const Ref<ViewController>&
     View* footer = mEmptyTableController->view();
     Rect tf = mMyTableView->frame();
     footer->setFrame(Rect(0, footer->frame().y(), tf.width(), footer->frame().height()));
-    // The page fills the table, and is taller when its content needs it (the table then scrolls to its
-    // last button).
+    // The page fills the table, and is taller when its content needs it: at the table's height a page's
+    // own button below the message (onTableFooterCreated), on the short landscape screen, lay beyond
+    // the table's end where no scrolling could bring it, and the player could never press it.
     double bottom = 0;
     for (const Ref<View>& sub : footer->subviews())
         if (!sub->isHidden()) bottom = std::max(bottom, sub->frame().maxY());

@@ -137,7 +137,8 @@ public:
         return header;
     }
     virtual void onTableFooterCreated(ViewController* footer) { (void)footer; }
-    virtual void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) { (void)cell, (void)resource; }
+    // Told by a cell that took a new resource.
+    virtual void onCell(GWTableCellHelper* cell, Object* resource) { (void)cell, (void)resource; }
     virtual bool shouldDisplayEmptyDataSet() { return true; }
     virtual void onLeadingCellWasClickedForSection(GWTableSectionDescription* section) { (void)section; }
     virtual void onTrailingCellWasClickedForSection(GWTableSectionDescription* section) { (void)section; }
@@ -221,7 +222,7 @@ protected:
     void createSectionLeadingAndTrailingCells();
     void confirmDelete();
     // A streaming list's cell takes its object with its row (Part of the paged list).
-    virtual void changeResourceForCell(const Ref<Object>& resource, GWTableCellHelper* cell, int index);
+    virtual void changeResource(const Ref<Object>& resource, GWTableCellHelper* cell, int index);
     // The first loaded row of a streaming list, and how many are loaded.
     int getLoadedBaseRowIndex() const;
     int getNumItemsLoaded() const;

@@ -174,7 +174,7 @@ void GWTableSequenceControllerHelper::onDataLoaded(GWPaginatedSeries* series, bo
             for (size_t i = 0; i < last->page()->count(); ++i) {
                 int row = offset + int(i);
                 if (auto* cell = dynamic_cast<GWTableCellHelper*>(tableView()->cellForRowAtIndexPath({lastIndex, row})))
-                    changeResourceForCell(last->page()->objectAtIndex(i), cell, row);
+                    changeResource(last->page()->objectAtIndex(i), cell, row);
             }
         }
     } else if (incremental && sections && showsRows) {

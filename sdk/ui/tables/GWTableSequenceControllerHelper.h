@@ -7,6 +7,7 @@
 // the first visible row). Main thread only.
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImageView.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/GWPointer.h"
@@ -105,10 +106,14 @@ public:
     GWTableSequenceControllerLoadMoreCell();
     void onResourceChanged(Object* resource) override;
     void setIsLoading(bool loading);
+    // The row's background picture: none of its own; a layout may connect one.
+    ImageView* backgroundImageView() const { return mBackgroundImageView.get(); }
+    void setBackgroundImageView(const Ref<ImageView>& view) { mBackgroundImageView = view; }
 
 private:
     void showIdle();
     Ref<GWPaginatedSeriesHeader> mLastLoadedPageHeader;
+    Ref<ImageView> mBackgroundImageView;  // owned
     std::optional<size_t> mRowsShown;  // the section's rows, when known
 };
 

@@ -33,24 +33,21 @@ GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightI
     mRightCap = make<ImageView>(Rect(w - rs.width, y, rs.width, rs.height));
     mRightCap->setImage(right);
     mRightCap->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin | FlexibleBottomMargin);
-    // The centre reaches one point under each cap, so no seam shows where they meet.
-    mCenter = make<ImageView>(Rect(ls.width - 1, y, w - ls.width - rs.width + 2, cs.height));
+    mCenter = make<ImageView>(Rect(ls.width, y, w - ls.width - rs.width, cs.height));
     mCenter->setImage(center);
     mCenter->setContentMode(ContentMode::ScaleToFill);
     mCenter->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleTopMargin | FlexibleBottomMargin);
-    // The number may reach a point into each cap's curve: one digit fits the smallest badge.
-    mTextInset = std::floor(0.75 * ls.width) - 1;
-    const double x = mTextInset;
+    const double x = std::floor(0.75 * ls.width);
     mValueLabel = make<Label>(Rect(x, -1, w - 2 * x, cs.height));
     mValueLabel->setFont(Font::boldSystem(14));
     mValueLabel->setText("0");
     mValueLabel->setTextAlignment(TextAlignment::Center);
     mValueLabel->setTextColor(Color::white(1));
     mValueLabel->setBackgroundColor(Color::clear());
-    mValueLabel->setAutoresizingMask(FlexibleHeight);
-    addSubview(mCenter);
+    mValueLabel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(mLeftCap);
     addSubview(mRightCap);
+    addSubview(mCenter);
     addSubview(mValueLabel);
     setHidden(true);
 }
@@ -59,35 +56,29 @@ void GWBadgeView::setValue(int value) { setValueText(std::to_string(value)); }
 
 int GWBadgeView::value() const { return std::atoi(mValueLabel->text().c_str()); }
 
-double GWBadgeView::widthFor(const std::string& text) const {
-    // The text's own width, rounded up so that the label never truncates it, between the insets.
-    return std::max(minimumSize().width, std::ceil(mValueLabel->font().widthOf(text)) + 2 * mTextInset);
-}
-
 void GWBadgeView::setValueText(const std::string& text) {
-    mValueLabel->setText(text);
+    // The badge grows (or shrinks) by what the text needs beyond the label's width, about its centre;
+    // the caps, centre and label follow through their autoresizing.
+    const double d = mValueLabel->font().widthOf(text) - mValueLabel->frame().width();
     Rect f = frame();
-    double w = widthFor(text);
-    setFrame(Rect(f.x() + std::floor((f.width() - w) / 2), f.y(), w, f.height()));
+    applyFrame(Rect(f.x() - std::ceil(d / 2), f.y(), f.width() + d, f.height()));
+    mValueLabel->setText(text);
     setHidden(text == "0");
 }
 
-void GWBadgeView::setFrame(const Rect& frame) {
+void GWBadgeView::applyFrame(const Rect& frame) {
     Size m = minimumSize();
-    double w = std::max(frame.width(), m.width), x = frame.x();
-    // A frame too narrow for the number grows about its centre: the count is never cut.
-    if (mValueLabel) {
-        double needed = widthFor(mValueLabel->text());
-        if (w < needed) {
-            x -= std::ceil((needed - w) / 2);
-            w = needed;
-        }
-    }
-    View::setFrame(Rect(x, frame.y(), w, std::max(frame.height(), m.height)));
-    if (mValueLabel) {
-        Rect l = mValueLabel->frame();
-        mValueLabel->setFrame(Rect(mTextInset, l.y(), w - 2 * mTextInset, l.height()));
-    }
+    View::setFrame(Rect(frame.x(), frame.y(), std::max(frame.width(), m.width), std::max(frame.height(), m.height)));
+}
+
+void GWBadgeView::setFrame(const Rect& frame) {
+    if (!mValueLabel || isHidden()) return applyFrame(frame);
+    // A frame too narrow for the count shown grows about its centre: pages place their badges with a
+    // frame of their own after setting the count (My Weave's buttons), which cut "12" or "1001" short.
+    const double width = std::max(frame.width(), minimumSize().width);
+    const double extra = mValueLabel->font().widthOf(mValueLabel->text()) - (mValueLabel->frame().width() + width - bounds().width());
+    if (extra <= 0) return applyFrame(frame);
+    applyFrame(Rect(frame.x() - std::ceil(extra / 2), frame.y(), width + extra, frame.height()));
 }
 
 }  // namespace gw

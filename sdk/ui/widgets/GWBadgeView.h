@@ -1,8 +1,7 @@
 #pragma once
 // The small pill that shows a count over a tab or a button: a left cap, a stretched centre and a right
 // cap from three bundle images, with the number in white bold text. It hides while the number is 0
-// and grows sideways, staying centred, to fit longer numbers (a frame given to it is widened the same
-// way, so the number is never cut); it is never smaller than 29 × 29.
+// and grows sideways, staying centred, to fit longer numbers; it is never smaller than 29 × 29.
 
 #include <string>
 
@@ -24,20 +23,19 @@ public:
     void setValue(int value);
     // The integer value of the text shown.
     int value() const;
-    // Widens or narrows the badge about its centre to fit `text`; hidden exactly when the text is "0".
+    // Widens or narrows the badge about its centre by the text's width beyond the label's; hidden
+    // exactly when the text is "0".
     void setValueText(const std::string& text);
     Label* label() const { return mValueLabel.get(); }
 
-    // Never smaller than the minimum in either direction.
+    // Never smaller than the minimum in either direction, nor, while a count shows, too narrow for it.
     void setFrame(const Rect& frame) override;
 
 private:
-    // The badge's width for `text`: the text between the two insets, at least the minimum.
-    double widthFor(const std::string& text) const;
-
+    // The frame raised to the minimum.
+    void applyFrame(const Rect& frame);
     Ref<ImageView> mLeftCap, mRightCap, mCenter;
     Ref<Label> mValueLabel;
-    double mTextInset = 0;  // from each side to the number
 };
 
 }  // namespace gw

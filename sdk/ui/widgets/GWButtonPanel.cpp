@@ -70,6 +70,8 @@ void GWButtonPanel::addPlaceholderButtons() {
 
 void GWButtonPanel::setButton(const Ref<Button>& button, size_t position) {
     if (!button) return;
+    // A position past the list grows it with empty slots: written past its end, the list would be
+    // corrupted (out-of-bounds write).
     if (position >= mButtons.size()) mButtons.resize(position + 1);
     if (mButtons[position]) mButtons[position]->removeFromSuperview();
     auto entry = GWButtonPanelEntry::entryWithButton(button);
@@ -123,6 +125,8 @@ void GWButtonPanel::layoutSubviews() {
     const double sw = mButtonSpacing.width, sh = mButtonSpacing.height, bw = mButtonSize.width, bh = mButtonSize.height;
     int rows = int(std::floor((sh + h - h0) / (sh + bh)));
     int columns = fixedNumColumns ? fixedNumColumns : int(std::floor((sw + w) / (sw + bw)));
+    // A panel too small for one button (or with a negative size or fixed column count) would give
+    // negative rows, and no columns a division by zero below: at least no rows and one column.
     if (rows < 0) rows = 0;
     if (columns < 1) columns = 1;
     double x0 = std::round((w - ((columns - 1) * sw + columns * bw)) / 2);

@@ -36,12 +36,6 @@ void GWSelectUserController::doIndexActionWithOffset(int, const GWDelegate& succ
 
 void GWSelectUserController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }
 
-std::string GWSelectUserController::getCellControllerNameFromSection(GWPaginatedSeries* page, int row) {
-    // Every account of the device is a user, whichever class the user service reads it as.
-    (void)page, (void)row;
-    return "User";
-}
-
 bool GWSelectUserController::usePlainTableSectionHeaders() { return !(owner && owner->hideHeader); }
 
 Ref<View> GWSelectUserController::viewForHeaderInSection(TableView& table, int section) {

@@ -39,7 +39,6 @@ public:
     void doIndexActionWithOffset(int offset, const GWDelegate& success, const GWDelegate& failure) override;
     std::string getCellControllerNameForStreamingCells() override { return "User"; }
     void populateResourceMap(GWResourceControllerMap* map) override;
-    std::string getCellControllerNameFromSection(GWPaginatedSeries* page, int row) override;
     bool allowPagination() override { return false; }
     bool usePlainTableSectionHeaders() override;
     Ref<View> viewForHeaderInSection(TableView& table, int section) override;

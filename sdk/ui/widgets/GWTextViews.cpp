@@ -42,6 +42,7 @@ void GWExpandableSinglelineTextField::awakeFromLayout() {
     mInternalTextView->setBackgroundColor(Color::clear());
     mInternalTextView->setFont(font());
     mInternalTextView->setContentInset({});
+    // Autocorrection off and no automatic capitalisation: the platform's text entry does neither.
     addSubview(mInternalTextView);
 }
 

@@ -23,7 +23,9 @@ View* GWViewHelper::findViewByTag(View* view, int tag) {
 }
 
 ScrollView* GWViewHelper::findFirstScrollView(View* view) {
-    // A text view scrolls its own text: it is never the page's container.
+    // A text view (a scroll view here) scrolls its own text and is never the page's container: taken
+    // as one, it would get a content size made from its subviews (none), and its text could no longer
+    // scroll, and a form would shrink it under the keyboard.
     return static_cast<ScrollView*>(
         findFirst(view, [](View* v) { return dynamic_cast<ScrollView*>(v) != nullptr && !dynamic_cast<TextView*>(v); }));
 }

@@ -76,15 +76,13 @@ TEST_F(ActionRequestTest, CancelledThroughItsHandleNoDelegateRuns) {
     EXPECT_EQ(caller->calls(), 0u);
 }
 
-// Each failed reply reaches its screen or flow, then the caller's failure delegate, once. A caller that
-// tells the player of its failures itself gets the special flows, and no error page.
+// Each failed reply reaches its screen or flow, then the caller's failure delegate, once.
 TEST_F(ActionRequestTest, FailureTable) {
     struct Case {
         int status;
         int32_t type;
         bool requiresAuth;
         std::vector<std::string> shown;
-        bool callerTells = false;
     };
     const std::string tryAgain = std::string("error: ") + GWActionRequest::kTryAgainMessage;
     const Case cases[] = {
@@ -98,19 +96,14 @@ TEST_F(ActionRequestTest, FailureTable) {
         {404, 0, true, {tryAgain}},
         {500, 0, true, {tryAgain}},
         {500, 3, true, {}},  // type 3 skips all failure handling
-        {401, 2, true, {}, true},
-        {404, 2, true, {}, true},
-        {500, 2, true, {}, true},
-        {426, 2, true, {"upgrade: reply %s%n body"}, true},
-        {430, 2, true, {"credentials: reply %s%n body"}, true},
-        {450, 2, true, {"maintenance: reply %s%n body"}, true},
+        {404, 2, true, {tryAgain}},
     };
     server.on("/fail.xml", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.get_param_value("status"));
         res.set_content("reply %s%n body", "text/plain");
     });
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.status) + " type " + std::to_string(c.type) + (c.callerTells ? ", told by the caller" : ""));
+        SCOPED_TRACE(std::to_string(c.status) + " type " + std::to_string(c.type));
         host.shown.clear();
         host.dropFlow();
         caller->failures.clear();
@@ -118,8 +111,7 @@ TEST_F(ActionRequestTest, FailureTable) {
         std::string status = std::to_string(c.status);
         writer->io("status", status);
         ASSERT_TRUE(provider->performAction("fail.xml", writer->getQueryParametersAsURLRequestParameters(), "GET",
-                                            caller->success(), caller->failure(), c.type, nullptr, c.requiresAuth,
-                                            c.callerTells));
+                                            caller->success(), caller->failure(), c.type, nullptr, c.requiresAuth));
         ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
         EXPECT_EQ(host.shown, c.shown);
         EXPECT_TRUE(provider->pendingRequests().empty());
@@ -150,16 +142,6 @@ TEST_F(ActionRequestTest, ConnectionErrorShowsItsDescriptionAndCodeWithTheOfflin
                                                        std::string("Could not connect to the server. (URLErrorDomain[-1004])")});
         EXPECT_EQ(log.count("[-1004]"), 1u);
     }
-    // A caller that tells its failures itself: logged, no page.
-    host.shown.clear();
-    host.hubOpen = true;
-    caller->failures.clear();
-    test::LogCapture log;
-    ASSERT_TRUE(provider->performAction("messages.xml", std::nullopt, "POST", caller->success(), caller->failure(), 2, nullptr,
-                                        true, true));
-    ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-    EXPECT_TRUE(host.shown.empty());
-    EXPECT_EQ(log.count("[-1004]"), 1u);
     caller->failures.clear();  // the provider hands the loader, which holds the caller
 }
 

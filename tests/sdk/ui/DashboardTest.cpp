@@ -6,13 +6,13 @@ namespace gw::test {
 
 void TestHost::performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                              const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
-                             int requestType, const std::string&, bool requiringAuthentication, bool callerTellsFailure) {
+                             int requestType, const std::string&, bool requiringAuthentication) {
     std::string query;
     for (const auto& p : parameters.getQueryParametersAsURLRequestParameters()) {
         if (!query.empty()) query += "&";
         query += p->name() + "=" + p->value().value_or("");
     }
-    posted.push_back({action, httpMethod, query, requestType, requiringAuthentication, callerTellsFailure, success, failure});
+    posted.push_back({action, httpMethod, query, requestType, requiringAuthentication, success, failure});
 }
 
 void DashboardTest::SetUp() {

@@ -25,8 +25,7 @@ public:
     bool isInLandscapeMode() const override { return large || landscape; }
     void performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                        const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
-                       int requestType, const std::string& noticeText, bool requiringAuthentication,
-                       bool callerTellsFailure = false) override;
+                       int requestType, const std::string& noticeText, bool requiringAuthentication) override;
     bool isShowingErrorScreen(NavigationController*) const override { return showingErrorScreen; }
     void dismissDashboard() override { ++dismissed; }
 
@@ -34,7 +33,6 @@ public:
         std::string action, method, query;
         int requestType;
         bool authenticated;
-        bool callerTellsFailure;
         GWDelegate success, failure;
     };
     bool large = false, landscape = false;

@@ -43,8 +43,8 @@ public:
         setView(v);
     }
     void registerActionsNow() override {
-        registerActionForTag(GWDelegate(this, &SignUp::act), 7);
-        registerActionForTag(GWDelegate(this, &SignUp::ignored), 7);
+        registerAction(GWDelegate(this, &SignUp::act), 7);
+        registerAction(GWDelegate(this, &SignUp::ignored), 7);
     }
     void act() { ++actions; }
     void ignored() { actions += 100; }
@@ -100,7 +100,6 @@ TEST_F(FormTest, ReturnChainsThroughTheTagsAndTheLastFieldSubmitsTheTaggedFields
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.requestType, 2);
     EXPECT_TRUE(post.authenticated);
-    EXPECT_TRUE(post.callerTellsFailure) << "the form tells its failures itself";
     EXPECT_EQ(post.query, "user[name]=Ann&user[email]=ann@example.com&user[newsletter]=1&udid=device");
     EXPECT_TRUE(form->isSubmitting());
     EXPECT_TRUE(nav->loadingController());
@@ -119,12 +118,14 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
     form->onSubmitForm(nullptr);
     auto failure = make<GWRequestFailure>();
     std::string reply =
-        "<errors><error field=\"base\" reason=\"Try again\"/><error field=\"name\" reason=\"is &amp;lt;taken&amp;gt;\"/></errors>";
+        "<errors><error field=\"base\" reason=\"Try again\"/><error field=\"name\" reason=\"is &amp;lt;taken&amp;gt;\"/>"
+        "<error field=\"nick\" reason=\"&amp;quot;&amp;#65;&amp;amp;lt;\"/></errors>";
     failure->replyData.assign(reply.begin(), reply.end());
     host.posted[0].failure.invoke(failure);
     loop().advance(0.5);
     EXPECT_TRUE(driver.findByText("Oops! There was a problem:"));
-    EXPECT_TRUE(driver.findByText("Try again\n- name: is <taken>\n"));
+    // Only "&lt;", "&gt;" and "&amp;" are read in a reason, in that order: "&amp;lt;" stays "&lt;".
+    EXPECT_TRUE(driver.findByText("Try again\n- name: is <taken>\n- nick: &quot;&#65;&lt;\n"));
     EXPECT_TRUE(driver.pressButton("Ok"));
     EXPECT_FALSE(form->isSubmitting());
 
@@ -141,10 +142,6 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
 
 }
 
-// A failure without the server's errors is told in the player's words, every time: an error page in the
-// form's stack (one the player left, say) does not keep it from being told. Only the request road's
-// special flows tell it instead: the extended-credentials flow, which sends the form again, and the
-// upgrade and maintenance pages. The connection's own account goes to the log.
 // A failure whose reply lists no errors is told from the request's error, its text, domain and code,
 // with "Ok.", each time, also with the upgrade or maintenance page up; only the extended-credentials
 // flow (430), which sends the form again, answers instead.

@@ -10,10 +10,12 @@
 namespace gw {
 namespace {
 
+// Stands in for the user service's users: the list maps resources of class "GWUser" to its cell.
 class User : public GWResource, public GWNamedUser {
 public:
     User(std::string id, std::string name) : GWResource(std::move(id)), name(std::move(name)) {}
     std::string userName() const override { return name; }
+    std::string className() const override { return "GWUser"; }
     std::string name;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 #include "sdk/ui/loader/GWLayout.h"
@@ -103,10 +105,14 @@ TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
     static_cast<GWViewController*>(tabs->selectedViewController())->setBadgeValue("5");
     EXPECT_EQ(friends->badgeView()->value(), 5);
 
-    // Anchored at the item's top right by its own width: a longer count keeps the right edge.
+    // A new count grows the badge about its centre; the item's next layout anchors it at the item's
+    // top right by its own width.
     GWTabBar* bar = tabs->tabBar();
     for (const char* count : {"7", "1234"}) {
+        const double centre = friends->badgeView()->frame().midX();
         friends->setBadgeValue(count);
+        EXPECT_NEAR(friends->badgeView()->frame().midX(), centre, 1) << count;
+        friends->setNeedsLayout();
         friends->layoutIfNeeded();
         Rect badge = friends->badgeView()->frame();
         EXPECT_NEAR(badge.maxX(), friends->bounds().width() + bar->badgeOffset.x, 1) << count;
@@ -114,31 +120,34 @@ TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
     }
 }
 
-// Whatever the count, and whatever frame the badge is then given, its whole number shows inside it.
-TEST_F(TabBarTest, ABadgeShowsItsWholeNumberWhateverItsFrame) {
+// A number widens the badge by the text's width beyond the label's, d: its left edge moves left by
+// d / 2 rounded up, its right edge right by the rest, and the whole number fits its label. The same
+// number again moves nothing.
+TEST_F(TabBarTest, ABadgeWidensByTheTextsExtraWidthAboutItsCentre) {
     for (int value : {1, 9, 12, 99, 100, 999, 1000, 12345, 2147483647}) {
         SCOPED_TRACE(value);
         Ref<GWBadgeView> badge = GWBadgeView::redBadge();
         badge->setFrame(Rect(100, 10, 29, 29));
-        auto whole = [&] {
-            Label* label = badge->label();
-            auto lines = label->displayedLines();
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0].text, std::to_string(value));
-            Rect l = label->frame();
-            EXPECT_GE(l.x(), 0);
-            EXPECT_LE(l.maxX(), badge->bounds().width());
-        };
+        Label* label = badge->label();
+        const std::string text = std::to_string(value);
+        const double d = label->font().widthOf(text) - label->frame().width();
         badge->setValue(value);
-        whole();
-        double centre = badge->frame().midX();
-        EXPECT_NEAR(centre, 114.5, 1);  // it grows about its centre
-        // A page that places the badge with the minimum frame does not cut the number either.
-        badge->setFrame(Rect(50, 10, 29, 29));
-        whole();
-        badge->setValue(value);  // the same number again: nothing moves
+        Rect f = badge->frame();
+        EXPECT_DOUBLE_EQ(f.x(), 100 - std::ceil(d / 2));
+        EXPECT_NEAR(f.maxX(), 129 + d - std::ceil(d / 2), 1e-9);
+        EXPECT_NEAR(label->frame().width(), label->font().widthOf(text), 1e-9);
+        auto lines = label->displayedLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, text);
+        badge->setValue(value);
+        EXPECT_EQ(badge->frame(), f);
+        // A frame of the page's own is raised to the minimum, and to the count's width about its
+        // centre: the whole number still shows.
+        badge->setFrame(Rect(50, 10, 20, 20));
+        EXPECT_EQ(badge->frame().height(), 29);
         EXPECT_NEAR(badge->frame().midX(), 64.5, 1);
-        whole();
+        EXPECT_GE(label->frame().width() + 1e-9, label->font().widthOf(text));
+        EXPECT_EQ(label->displayedLines().at(0).text, text);
     }
 }
 

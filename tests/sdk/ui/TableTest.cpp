@@ -76,7 +76,7 @@ public:
     bool shouldConfirmResourceDeletion() override { return confirm; }
     std::string getResourceDeletePromptText(Object* r) override { return "Remove " + static_cast<Item*>(r)->name + "?"; }
     void onResourceWasDeleted(Object* r) override { deleted.push_back(static_cast<Item*>(r)->name); }
-    void onCellResourceChanged(GWTableCellHelper*, Object* r) override { changed.push_back(static_cast<Item*>(r)->name); }
+    void onCell(GWTableCellHelper*, Object* r) override { changed.push_back(static_cast<Item*>(r)->name); }
     std::vector<std::string> changed;
 };
 

@@ -39,14 +39,17 @@ TEST_F(WidgetTest, ABadgeHidesAtZeroAndWidensAboutItsCentre) {
     badge->setValue(0);
     EXPECT_TRUE(badge->isHidden());
 
-    badge->setFrame(Rect(100, 10, 60, 29));
-    Rect before = badge->frame();
-    badge->setValueText("12345678");
-    // As wide as the number needs, about the same centre, the whole number in its label.
-    EXPECT_GE(badge->label()->frame().width(), std::ceil(badge->label()->font().widthOf("12345678")));
-    EXPECT_LE(badge->label()->frame().maxX(), badge->bounds().width());
-    EXPECT_NEAR(badge->frame().midX(), before.midX(), 1);
-    EXPECT_EQ(badge->label()->displayedLines().at(0).text, "12345678");
+    // The parts: the caps at the edges at their natural size, the centre between them, the label
+    // floor(0.75 × the left cap's width) in from each side, stacked left, right, centre, label.
+    auto wide = GWBadgeView::redBadge();
+    wide->setFrame(Rect(100, 10, 60, 29));
+    const auto& parts = wide->subviews();
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0]->frame(), Rect(0, 0, 14, 29));
+    EXPECT_EQ(parts[1]->frame(), Rect(46, 0, 14, 29));
+    EXPECT_EQ(parts[2]->frame(), Rect(14, 0, 32, 29));
+    EXPECT_EQ(parts[3].get(), wide->label());
+    EXPECT_EQ(wide->label()->frame(), Rect(10, -1, 40, 29));
 }
 
 TEST_F(WidgetTest, ABadgeButtonCarriesItsBadgeBesideIt) {

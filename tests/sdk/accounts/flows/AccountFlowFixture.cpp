@@ -16,12 +16,14 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/core/GWImageCache.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/ConnectionsEnd.h"
@@ -147,6 +149,20 @@ void AccountFlowTest::dismissAlerts() {
     for (View* popup : PopupPresenter::popups())
         if (auto* alert = dynamic_cast<AlertView*>(popup)) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
     loop().runUntilIdle();
+}
+
+void AccountFlowTest::leaveTryAgainPage() {
+    auto* page = top<GWDeadEndErrorController>();
+    ASSERT_NE(page, nullptr) << "the request road's error page comes over the page that posted";
+    EXPECT_EQ(page->message(), GWActionRequest::kTryAgainMessage);
+    dismissAlerts();
+    // The flow's stack hides its bar; the road's page shows it, so that its back button (titled with
+    // the page it leads back to) can be tapped, and the bar is hidden again once the page has gone.
+    NavigationController* stack = GWIntroPresenter::presented()->navController();
+    ASSERT_TRUE(driver.tap(stack->navigationBar()->backButton()));
+    settle();
+    EXPECT_EQ(top<GWDeadEndErrorController>(), nullptr);
+    EXPECT_TRUE(stack->isNavigationBarHidden());
 }
 
 size_t AccountFlowTest::requestsTo(const std::string& path) const {

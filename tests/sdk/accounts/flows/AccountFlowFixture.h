@@ -63,6 +63,10 @@ protected:
                        bool onThisDevice = true);
     std::vector<std::string> alertTexts() const;
     void dismissAlerts();
+    // A post the server refused, as the player sees it: the request road's "try again" page over the
+    // page that posted, the page's alert over both. Checks the road's page is on top, dismisses the
+    // alerts and leaves the road's page with the bar's back button, back onto the page that posted.
+    void leaveTryAgainPage();
     size_t requestsTo(const std::string& path) const;
     // Defines the player settings "presence" (on by default) and "location" on the server, as the
     // Settings page lists them.

@@ -1,6 +1,7 @@
 // A request the server refuses with 430: the pages of the networks the reply names, Twitter first,
-// the credential posted, and the request sent again once; a refused password keeps the page up. Plaza's
-// half runs through its login and permission dialogs against the loopback Plaza server.
+// the credential posted, and the request sent again once; a refused password keeps the page up (under the
+// request road's try-again page). Plaza's half runs through its login and permission dialogs against the
+// loopback Plaza server.
 
 #include <cstdlib>
 
@@ -79,8 +80,10 @@ TEST_F(ExtendedCredentialsTest, TheTwitterPasswordIsAskedAgainAndTheRequestSentO
     ASSERT_TRUE(driver.pressButton("Allow Posting"));
     ASSERT_TRUE(runUntil([this] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! There was a problem:: - password: is not your Twitter password\n"});
-    dismissAlerts();
+    settle();
+    leaveTryAgainPage();
     EXPECT_NE(top<GWTwitterExtendedCredentialController>(), nullptr) << "the page stays for another try";
+    ASSERT_NE(field(1), nullptr);
     EXPECT_EQ(field(1)->text(), "wrong");
 
     field(1)->setText("");

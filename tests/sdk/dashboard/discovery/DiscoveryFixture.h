@@ -1,8 +1,9 @@
 #pragma once
 // This area's pages over the open dashboard against the loopback server and its seeded world: the
 // shell's fixture with the area's classes registered, a page pushed on the active stack, the last
-// request the server answered on a path, and a page class that stands for the account pages (which
-// live in another library) and records the setters it is given.
+// request the server answered on a path, the request road's error page and the way back from it, and
+// a page class that stands for the account pages (which live in another library) and records the
+// setters it is given.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "server/gameweave/SocialWorld.h"
@@ -88,6 +90,17 @@ protected:
         for (View* v : driver.visibleViews())
             if (auto* a = dynamic_cast<AlertView*>(v); a && a->title() == title) return a;
         return nullptr;
+    }
+    // The request road's error page on top of the stack, or null.
+    GWDeadEndErrorController* errorPage() const { return dynamic_cast<GWDeadEndErrorController*>(stack()->topViewController()); }
+    // Dismisses the alerts on screen and taps the navigation bar's Back, as the player leaves the road's
+    // error page for the page it covered.
+    void dismissAlertsAndGoBack() {
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup)) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        loop().runUntilIdle();
+        ASSERT_TRUE(driver.tap(stack()->navigationBar()->backButton()));
+        loop().advance(0.6);
     }
 };
 

@@ -1,6 +1,7 @@
 // The fan club and the favourite form over the open dashboard against the loopback server's world:
 // the rows the game's facts allow, the visit told once, the announcements badge for the running game
-// only, what the rows open; the favourite star, the review posted, refused and warned about.
+// only, what the rows open; the favourite star, the review posted, refused (the request road's page,
+// then the form's alert) and warned about.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/discovery/GWFanClubController.h"
 #include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
@@ -255,11 +257,15 @@ TEST_F(FavoriteFormTest, AnEmptyReviewIsNotSentAndARefusalKeepsTheText) {
     EXPECT_TRUE(page->isFavorite());
     EXPECT_FALSE(driver.findByText("Your comment has been submitted."));
     EXPECT_EQ(server::ServerDatabase::textAt(*stored(app), 1), "Braaains.");
-    // Told once, as every form tells a post the server did not take: in the form's alert, with no
-    // error page over the form.
+    // Told as every post the server did not take: the request road's page over the form, the form's
+    // alert over both. Back leads to the form again, the text as it was.
     EXPECT_TRUE(alertTitled("Oops! There was a problem:"));
     loop().advance(0.6);
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_EQ(errorPage()->message(), GWActionRequest::kTryAgainMessage);
+    dismissAlertsAndGoBack();
     EXPECT_EQ(stack()->topViewController(), page.get());
+    EXPECT_EQ(page->reviewTextField()->text(), essay);
 }
 
 TEST_F(FavoriteFormTest, TheStarOnAFavouriteTakesItBackAndKeepsTheReview) {

@@ -199,7 +199,7 @@ TEST_F(CategoryRowLayout, ItsIconWidthsFollowTheOrientationAndInPortraitItsTexts
         // Wherever the texts stood before, in portrait they start at x = 137; landscape keeps them.
         View* texts = cell->textContentView();
         texts->setFrame(Rect(200, 3, 90, 40));
-        cell->configureSelf(false, false, false);
+        cell->configureSelfAsLeading(false, false, false);
         const bool landscape = o == 3;
         EXPECT_EQ(cell->iconFrame()->frame().width(), landscape ? 164 : 118);
         EXPECT_EQ(cell->iconView()->frame().width(), landscape ? 150 : 104);

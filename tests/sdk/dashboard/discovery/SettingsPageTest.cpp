@@ -1,11 +1,13 @@
 // The settings page over the open dashboard against the loopback server: the switches as the server
-// has them, a change posted and applied on this device, a refused change put back, the rows that open
-// account pages (and none that opens nothing), the newsletter's need for an e-mail address, and logging out.
+// has them, a change posted and applied on this device, a refused change put back (under the request
+// road's page), the rows that open account pages (and none that opens nothing), the newsletter's need
+// for an e-mail address, and logging out.
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
@@ -14,6 +16,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUserSetting.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -136,20 +139,29 @@ TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
     EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
     EXPECT_EQ(dynamic_cast<GWUserSetting*>(allowChat->resource())->value(), "true");
     EXPECT_FALSE(loading());
-    // The alert alone tells it: no error page comes over the settings.
+    // The request road's page comes over the settings with the alert; Back leads to them again, and
+    // they load again as they do on each showing (the server knows the setting again by then).
     loop().advance(0.6);
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_EQ(errorPage()->message(), GWActionRequest::kTryAgainMessage);
+    sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES ('allow_chat', 'Allow chat', 'bool', 'true')");
+    const int loads = requestsTo("GET", "users/@me/settings.xml");
+    dismissAlertsAndGoBack();
     EXPECT_EQ(stack()->topViewController(), page.get());
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", "users/@me/settings.xml") > loads && !loading(); }));
+    loop().advance(0.6);
+    allowChat = row<GWUserSettingCell>(page.get(), "Allow chat");
+    ASSERT_TRUE(allowChat);
+    EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
 
     // Under the maintenance page the request puts up, the alert tells the change too.
-    for (AlertView* alert = alertTitled("Oops! There was a problem"); alert; alert = alertTitled("Oops! There was a problem")) {
-        alert->dismissWithClickedButtonIndex(0, false);
-        loop().advance(0.5);
-    }
     server->failures().set("users/@me/settings.xml",
                            server::FailureRule::withStatus(450, "<server_interruption_notice>Back soon</server_interruption_notice>").once());
     ASSERT_TRUE(driver.tap(allowChat->booleanSwitch()));
     ASSERT_TRUE(loop().runUntil([&] { return alertTitled("Oops! There was a problem") != nullptr; }));
     EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
+    loop().advance(0.6);
+    EXPECT_NE(dynamic_cast<GWServerMaintenanceNoticeController*>(stack()->topViewController()), nullptr);
 }
 
 TEST_F(SettingsPageTest, AccountSettingsOpenTheAccountPagesTheyNeed) {

@@ -559,8 +559,9 @@ TEST_F(ShellWiringTest, TheOfflinePageGoesWhenTheServerAnswersAndBackLeavesIt) {
 }
 
 // A forum reply while the server is stopped: every Post is told, in the alert in which each form tells
-// a failed post, and no offline page takes the form's place; the text stays, and once the server is
-// back Post sends it.
+// a failed post. The first brings the offline page over the form as well; once the player has left it
+// with Back, the stack tells no more of the outage on the form, and the alert alone tells each Post.
+// The text stays, and once the server is back Post sends it.
 TEST_F(ShellWiringTest, EveryPostOfAReplyInAnOutageIsToldAndThePostAfterItGoes) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
@@ -585,9 +586,17 @@ TEST_F(ShellWiringTest, EveryPostOfAReplyInAnOutageIsToldAndThePostAfterItGoes) 
         ASSERT_TRUE(loop().runUntil([&] { return log.count("GWActionRequest: a request failed") == press; }));
         wait(1.0);
         EXPECT_EQ(alerts(), std::vector<std::string>{"Oops! There was a problem:: Could not connect to the server. (URLErrorDomain[-1004])"});
-        EXPECT_EQ(nav->topViewController(), form.get());
+        if (press == 1) {
+            ASSERT_NE(errorPage(), nullptr) << "the request road's offline page comes over the form";
+            EXPECT_EQ(errorPage()->message(), "Could not connect to the server. (URLErrorDomain[-1004])");
+            EXPECT_TRUE(errorPage()->isOfflinePage());
+        } else {
+            EXPECT_EQ(nav->topViewController(), form.get()) << "the player left the offline page for the form";
+        }
         EXPECT_TRUE(driver.pressButton("Ok."));
         wait(1.0);
+        if (press == 1) back();
+        EXPECT_EQ(nav->topViewController(), form.get());
         EXPECT_EQ(form->bodyField()->text(), "are you there?");
     }
     server->start();
