@@ -47,24 +47,10 @@ void GWUserSettingController::populateResourceMap(GWResourceControllerMap* map) 
     map->addResource("GWUserSettingPushController", "UserSettingAction");
 }
 
-namespace {
-
-// The page of the row's controller name made by the controller loader; when the row names a setter
-// and the page has one of that name, it is called with no value. Null when no page has that name.
-Ref<ViewController> pageFor(const GWUserSettingPushController& row) {
-    Ref<ViewController> page = GWControllerLoader::load(row.controllerName(), nullptr);
-    if (page && !row.selectorToCall().empty()) {
-        if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get())) loadable->performSetter(row.selectorToCall(), Value());
-    }
-    return page;
-}
-
-}  // namespace
-
 void GWUserSettingController::onCellWasClicked(Object* resource, IndexPath) {
     auto* row = dynamic_cast<GWUserSettingPushController*>(resource);
     if (!row) return;
-    Ref<ViewController> page = pageFor(*row);
+    Ref<ViewController> page = row->getController();
     if (!page) return;
     const std::string pageClass = page->className();
     auto* loadable = dynamic_cast<GWLoadableController*>(page.get());

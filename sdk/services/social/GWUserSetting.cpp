@@ -1,6 +1,7 @@
 #include "sdk/services/social/GWUserSetting.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWServicesHost.h"
 #include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
@@ -36,6 +37,10 @@ GWPointer<GWResourceDataMap> GWNewsletterSubscription::getDataMap() const {
         return m;
     }();
     return map;
+}
+
+Ref<ViewController> GWUserSettingPushController::getController() const {
+    return GWServicesHost::current().loadController(mControllerName, mSelectorToCall);
 }
 
 }  // namespace gw

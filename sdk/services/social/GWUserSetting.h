@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/ui/ViewController.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/services/GWUser.h"
 
@@ -53,6 +54,9 @@ public:
     // "" when none.
     const std::string& selectorToCall() const { return mSelectorToCall; }
     void setSelectorToCall(const std::string& v) { mSelectorToCall = v; }
+    // The page named by `controllerName`, with the operation named by `selectorToCall` performed on it
+    // when it answers it; null when the dashboard has no such page.
+    Ref<ViewController> getController() const;
 
 private:
     std::string mControllerName;
