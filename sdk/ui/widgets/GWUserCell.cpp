@@ -76,9 +76,7 @@ void GWUserCell::onResourceChanged(Object* resource) {
         mOnlineLabel->setHidden(true);
         prefix = user->isLocalUser() ? "You are playing" : "Last played";
     }
-    // A player whose last game the server does not name gets no line, not a prefix with nothing after it.
-    const std::string& game = user->lastPlayedGameName();
-    mLastPlayedGameLabel->setText(game.empty() ? std::string() : prefix + " " + game);
+    mLastPlayedGameLabel->setText(prefix + " " + user->lastPlayedGameName());
     mRelationshipIndicator->setUser(user);
     setNeedsLayout();
 }
@@ -111,6 +109,8 @@ void GWSelectableUserCell::setChecked(bool checked) {
 void GWSelectableUserCell::layoutSubviews() {
     GWUserCell::layoutSubviews();
     mCheckbox->setFrame(Rect(contentView()->bounds().width() - 44, 12, 30, 30));
+    // The check box stands where the row's score is: shown both, the score and its icon were drawn
+    // through the box, and neither could be read.
     gamerScoreLabel()->setHidden(true);
     weaveScoreIconImageView()->setHidden(true);
 }
