@@ -76,7 +76,10 @@ void GWUserCell::onResourceChanged(Object* resource) {
         mOnlineLabel->setHidden(true);
         prefix = user->isLocalUser() ? "You are playing" : "Last played";
     }
-    mLastPlayedGameLabel->setText(prefix + " " + user->lastPlayedGameName());
+    // A player whose last game the server does not name gets no line: "Last played" with nothing after
+    // it told of a game the player has not played (a new account, as in the login's account choice).
+    const std::string& game = user->lastPlayedGameName();
+    mLastPlayedGameLabel->setText(game.empty() ? std::string() : prefix + " " + game);
     mRelationshipIndicator->setUser(user);
     setNeedsLayout();
 }

@@ -105,7 +105,9 @@ void GWWhosPlayingCell::onResourceChanged(Object* resource) {
     if (!user) return;
     const bool present = user->online() || user->isLocalUser();
     mOnlineLabel->setHidden(!present);
-    mLastPlayedGameLabel->setText((present ? "Playing " : "Last played ") + user->lastPlayedGameName());
+    // No game named, no line: "Last played" with nothing after it told of a game never played.
+    const std::string& game = user->lastPlayedGameName();
+    mLastPlayedGameLabel->setText(game.empty() ? std::string() : (present ? "Playing " : "Last played ") + game);
     mNameLabel->setText(user->name());
     mProfilePictureView->useProfilePictureFromUser(user);
     mAppGamerScoreLabel->setText(std::to_string(player->applicationGamerscore()));

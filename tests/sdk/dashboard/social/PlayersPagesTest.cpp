@@ -305,11 +305,11 @@ TEST_F(PlayersPagesTest, PlayerRowsSayWhatThePlayerPlays) {
     whos->changeResource(player);
     EXPECT_EQ(whos->lastPlayedGameLabel()->text(), "Playing Brainloaf");
 
-    // A player whose last game is unknown reads the prefix alone.
+    // A player whose last game is unknown gets no line at all.
     auto unknown = userNamed(ann, "Ann");
     unknown->setLastPlayedGameName("");
     cell->changeResource(unknown);
-    EXPECT_EQ(cell->lastPlayedGameLabel()->text(), "Last played ");
+    EXPECT_EQ(cell->lastPlayedGameLabel()->text(), "");
 }
 
 TEST_F(PlayersPagesTest, TheImportInvitationNamesTheMissingNetworks) {
