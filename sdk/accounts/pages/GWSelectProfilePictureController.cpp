@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/ImagePicker.h"
 #include "platform/photos/ImagePickerController.h"
+#include "sdk/accounts/pages/GWCustomImagePickerController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/NavigationController.h"
@@ -157,7 +158,7 @@ void GWSelectProfilePictureController::pick(int source) {
     Ref<GWSelectProfilePictureController> self(this);
     // A picture chosen, or the picker cancelled, closes the picker.
     auto picked = [self](ImagePicker::Outcome outcome, Ref<Picture> picture) {
-        self->dropImagePickerPopover(true);
+        self->closeImagePicker();
         if (outcome == ImagePicker::Outcome::Picked && picture) self->_imageSelected(picture);
     };
     const auto from = static_cast<ImagePicker::Source>(source);
@@ -165,12 +166,13 @@ void GWSelectProfilePictureController::pick(int source) {
     std::optional<IndexPath> selected = table ? table->indexPathForSelectedRow() : std::nullopt;
     auto* cell = selected ? dynamic_cast<GWProfilePictureCell*>(table->cellForRowAtIndexPath(*selected)) : nullptr;
     View* anchor = cell ? cell->credentialImageView() : nullptr;
+    closeImagePicker();
+    auto picker = make<GWCustomImagePickerController>(from, std::move(picked));
     if (!GWDashboardHost::current().isLargeScreen() || !anchor || !anchor->window()) {
-        ImagePicker::shared().pick(from, std::move(picked));
+        mImagePicker = picker;
+        picker->show();
         return;
     }
-    dropImagePickerPopover(false);
-    auto picker = make<ImagePickerController>(from, std::move(picked));
     mImagePickerPopover = make<PopoverController>(make<NavigationController>(picker));
     mImagePickerPopover->setDelegate(this);
     mImagePickerPopover->presentPopoverFromRect(anchor->bounds(), anchor, PopoverArrowAny, true);
@@ -181,6 +183,11 @@ void GWSelectProfilePictureController::pick(int source) {
             const Value& from = n.userInfo[GWNSNotificationInfoOldOrientation];
             if (!to.isNull() && !from.isNull() && to != from) dropImagePickerPopover(true);
         });
+}
+
+void GWSelectProfilePictureController::closeImagePicker() {
+    dropImagePickerPopover(true);
+    if (Ref<GWCustomImagePickerController> picker = std::move(mImagePicker)) picker->hide();
 }
 
 void GWSelectProfilePictureController::dropImagePickerPopover(bool animated) {

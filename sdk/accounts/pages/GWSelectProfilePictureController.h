@@ -7,9 +7,9 @@
 //   - a network not linked yet: its account page, as an added credential; back from it the list is
 //     downloaded again and a full refresh follows;
 //   - the e-mail and password row: the player's own picture, taken with the camera or chosen from the
-//     photo library (ImagePicker; without a camera straight to the library, else a sheet asks which;
-//     on a large screen the picker is a popover at the row's credential image, closed when the
-//     dashboard turns),
+//     photo library (GWCustomImagePickerController; without a camera straight to the library, else a
+//     sheet asks which; the picker is the root controller's modal page, and on a large screen a
+//     popover at the row's credential image, closed when the dashboard turns),
 //     drawn into 50 × 50 (stretched, proportions not kept), uploaded as JPEG, then refreshed;
 //   - a linked network: that network's picture becomes the player's;
 //   - the default row: the uploaded picture is taken away, then refreshed.
@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/PopoverController.h"
+#include "sdk/accounts/pages/GWCustomImagePickerController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
@@ -76,6 +77,8 @@ public:
     ActionSheet* pictureSheet() const { return mPictureSheet.get(); }
     // The popover holding the picker on a large screen while shown (null otherwise).
     PopoverController* imagePickerPopoverController() const { return mImagePickerPopover.get(); }
+    // The picker shown as the root controller's modal page (null while none is).
+    GWCustomImagePickerController* imagePicker() const { return mImagePicker.get(); }
     // A tap outside closed the picker's popover: it is dropped.
     void popoverControllerDidDismissPopover(PopoverController& popover) override;
     std::string className() const override { return "GWSelectProfilePictureController"; }
@@ -90,6 +93,8 @@ private:
     void ownPictureChanged(Object*);
     // Closes the picker's popover, if any, and drops it.
     void dropImagePickerPopover(bool animated);
+    // Closes the picker, in its popover or as the root controller's modal page, animated.
+    void closeImagePicker();
 
     int mRefreshCount = 0;
     Ref<Button> mRefreshButton;
@@ -97,6 +102,7 @@ private:
     bool mRedownloadOnNextAppear = false, mRefreshOnNextRedownload = false, mDownloading = false;
     Ref<ActionSheet> mPictureSheet;
     Ref<PopoverController> mImagePickerPopover;
+    Ref<GWCustomImagePickerController> mImagePicker;  // the picker shown as a modal page (null otherwise)
     Observation mOrientationObserver;  // while the popover is shown
 };
 

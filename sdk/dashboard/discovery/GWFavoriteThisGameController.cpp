@@ -71,12 +71,12 @@ void GWFavoriteThisGameController::loadView() {
     setStarImage(false);
 }
 
-std::string GWFavoriteThisGameController::gameId() const {
+std::string GWFavoriteThisGameController::getClientApplicationId() const {
     Ref<GWGameProfilePageInfo> game = gwContextGame(this);
     return game ? game->resourceId().value_or("") : "";
 }
 
-std::string GWFavoriteThisGameController::gameName() const {
+std::string GWFavoriteThisGameController::getClientApplicationName() const {
     Ref<GWGameProfilePageInfo> game = gwContextGame(this);
     return game ? game->name() : "";
 }
@@ -85,7 +85,7 @@ void GWFavoriteThisGameController::viewWillAppear(bool animated) {
     GWFormControllerHelper::viewWillAppear(animated);
     setReviewAreaAvailable(false, false);
     showLoadingScreen();
-    GWClientApplicationService::getPlayerReviewForGame(gameId(), "", GWDelegate(this, &GWFavoriteThisGameController::onReviewLoaded),
+    GWClientApplicationService::getPlayerReviewForGame(getClientApplicationId(), "", GWDelegate(this, &GWFavoriteThisGameController::onReviewLoaded),
                                                        GWDelegate(this, &GWFavoriteThisGameController::onRequestFailed));
 }
 
@@ -124,7 +124,7 @@ void GWFavoriteThisGameController::onGameIsFavorite(const std::string& review) {
     mIsFavorite = true;
     setStarImage(true);
     mReviewTextField->setText(review);
-    mDescriptionLabel->setText(favoriteText(gameName()));
+    mDescriptionLabel->setText(favoriteText(getClientApplicationName()));
     setReviewAreaAvailable(true, true);
 }
 
@@ -151,12 +151,12 @@ void GWFavoriteThisGameController::updateState(bool updateReview, bool makeFavor
     // nothing, a failed change left the star as the player had set it, as if the change had been made.)
     const GWDelegate failure(this, &GWFavoriteThisGameController::requestErrored);
     if (!makeFavorite) {
-        GWClientApplicationService::unfavoriteGame(gameId(), success, failure);
+        GWClientApplicationService::unfavoriteGame(getClientApplicationId(), success, failure);
         return;
     }
     std::optional<std::string> review;
     if (updateReview && !mReviewTextField->text().empty()) review = mReviewTextField->text();
-    GWClientApplicationService::makeGameFavorite(gameId(), review, success, failure);
+    GWClientApplicationService::makeGameFavorite(getClientApplicationId(), review, success, failure);
 }
 
 void GWFavoriteThisGameController::onSubmitReviewPressed() {
@@ -202,7 +202,7 @@ void GWFavoriteThisGameController::setReviewAreaAvailable(bool available, bool a
 
 // The form's own submission -----------------------------------------------------------------------------------
 
-std::string GWFavoriteThisGameController::getFormSubmissionUrl() { return "client_applications/" + gameId() + "/users/review.xml"; }
+std::string GWFavoriteThisGameController::getFormSubmissionUrl() { return "client_applications/" + getClientApplicationId() + "/users/review.xml"; }
 
 void GWFavoriteThisGameController::addHiddenParameters(GWISerializer* serializer) {
     GWFormControllerHelper::addHiddenParameters(serializer);

@@ -55,8 +55,10 @@ public:
     std::string className() const override { return "GWFavoriteThisGameController"; }
 
 private:
-    std::string gameId() const;
-    std::string gameName() const;
+    // The id and name of the navigation's current game. Off a framed stack there is no such game; the
+    // running game stands in, as its absence would send the review to "client_applications//users".
+    std::string getClientApplicationId() const;
+    std::string getClientApplicationName() const;
     void onRequestSucceeded();
     void setStarImage(bool filled);
 

@@ -34,9 +34,13 @@ std::string GWGameDiscoveryController::getNoDataFoundMessage() {
     return "No game categories were found. This is probably an error.";
 }
 
-void GWGameDiscoveryController::createAndDisplayTableHeader() {
-    GWPlayedGameController::createAndDisplayTableHeader();
-    // An empty list shows its message where the footer would be.
+void GWGameDiscoveryController::_createAndDisplayTableHeader() {
+    GWPlayedGameController::_createAndDisplayTableHeader();
+    // The footer and the empty-list message share the table's footer slot. The footer goes only under a
+    // list with rows: put under an empty one, it would take the place of the message, and an empty or
+    // failed list would no longer say so. The empty-list view is let go first, as the base lets it go
+    // after this hook by clearing the footer slot, which would take the new footer with it (the footer
+    // would vanish once a list that had been empty got rows).
     if (!mSections || mSections->empty() || !mMyTableView) return;
     removeEmptyDataSetView();
     mMyTableView->setTableFooterView(makeFooter());

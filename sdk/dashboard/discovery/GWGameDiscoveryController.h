@@ -19,7 +19,7 @@ public:
     void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
     std::string getNoDataFoundMessage() override;
     // The base's header, then the footer below a list that has rows.
-    void createAndDisplayTableHeader() override;
+    void _createAndDisplayTableHeader() override;
     std::string className() const override { return "GWGameDiscoveryController"; }
 
 private:

@@ -119,6 +119,8 @@ void GWPlayedGameController::onTableHeaderCreated(Object*) {
     tabs->setCallbackTarget(this);
     tabs->addTab("All Games", &GWPlayedGameController::onAllGamesSelected);
     tabs->addTab("Favorite Games", &GWPlayedGameController::onFavoriteGamesSelected);
+    // A header made again while the favourites are listed (the page's view loaded anew) lights their
+    // tab: it would otherwise light "All Games" over the favourite games.
     tabs->showTab(mInFavoriteTab ? "Favorite Games" : "All Games");
 }
 

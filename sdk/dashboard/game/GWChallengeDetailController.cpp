@@ -108,7 +108,7 @@ void GWChallengeDetailController::onResourcesDownloaded(GWPaginatedSeries* serie
     mUserChallenge = chosen;
     if (auto* header = tableHeader<GWChallengeDetailHeaderController>()) {
         header->setChallengeToUser(mUserChallenge.get());
-        createAndDisplayTableHeader();
+        _createAndDisplayTableHeader();
     }
 }
 

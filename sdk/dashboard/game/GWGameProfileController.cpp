@@ -163,7 +163,7 @@ void GWGameProfileController::viewDidLoad() {
 }
 
 void GWGameProfileController::viewDidAppear(bool animated) {
-    if (!mGameProfileInfo) downloadGameProfileInfo();
+    if (!mGameProfileInfo) _downloadGameProfileInfo();
     if (Gameweave::isOnline() == mWasOfflineLastRefresh) {
         const bool online = Gameweave::isOnline();
         RunLoop::main().performAfterDelay(0, [online] {
@@ -192,7 +192,7 @@ bool GWGameProfileController::showsRunningGame() const {
 
 // The profile ----------------------------------------------------------------------------------------------
 
-void GWGameProfileController::downloadGameProfileInfo() {
+void GWGameProfileController::_downloadGameProfileInfo() {
     if (!mClientApplicationId.empty() && mClientApplicationId != GameweaveUserOptions::clientApplicationId())
         showLoadingScreen();
     GWClientApplicationService::getGameProfilePageInfo(mClientApplicationId, GWDelegate(this, &GWGameProfileController::_downloadedGameProfile),
@@ -204,16 +204,16 @@ void GWGameProfileController::_downloadedGameProfile(GWPaginatedSeries& series) 
     mGameProfileInfo = Ref<GWGameProfilePageInfo>(series.firstObjectOf<GWGameProfilePageInfo>());
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->changeGameContext(mGameProfileInfo);
     if (mGameProfileInfo && !mGameProfileInfo->shortName().empty()) setTitle(mGameProfileInfo->shortName());
-    refreshView();
+    _refreshView();
 }
 
 void GWGameProfileController::_failedDownloadingGameProfile(Object*) {
     hideLoadingScreen();
     mGameProfileInfo.reset();
-    refreshView();
+    _refreshView();
 }
 
-void GWGameProfileController::profileUsersChanged(GWUser*, GWUser*) { downloadGameProfileInfo(); }
+void GWGameProfileController::profileUsersChanged(GWUser*, GWUser*) { _downloadGameProfileInfo(); }
 
 // Drawing --------------------------------------------------------------------------------------------------
 
@@ -230,7 +230,9 @@ void GWGameProfileController::setGridImages(Button* button, int row) const {
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + "Hit.png", 1, 1), StateHighlighted);
 }
 
-void GWGameProfileController::refreshView() {
+void GWGameProfileController::refreshView() { _refreshView(); }
+
+void GWGameProfileController::_refreshView() {
     if (!isViewLoaded()) return;
     mWasOfflineLastRefresh = false;
     for (Button* b : {mLeaderboardsButton.get(), mAchievementsButton.get(), static_cast<Button*>(mChallengesButton.get()),
@@ -301,9 +303,9 @@ void GWGameProfileController::registerForBadgeNotifications() {
     if (mObservingBadges) return;
     mObservingBadges = true;
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(GWNSNotificationUnviewedChallengeCountChanged, nullptr, [this](const Notification& n) { unviewedChallengesChanged(n); }, this);
+    center.addObserver(GWNSNotificationUnviewedChallengeCountChanged, nullptr, [this](const Notification& n) { _unviewedChallengesChanged(n); }, this);
     center.addObserver(GWNSNotificationUnreadAnnouncementCountChanged, nullptr,
-                       [this](const Notification& n) { unreadAnnouncementsChanged(n); }, this);
+                       [this](const Notification& n) { _unreadAnnouncementsChanged(n); }, this);
 }
 
 namespace {
@@ -314,14 +316,14 @@ unsigned countIn(const Notification& n, const char* key) {
 
 }  // namespace
 
-void GWGameProfileController::unviewedChallengesChanged(const Notification& n) {
+void GWGameProfileController::_unviewedChallengesChanged(const Notification& n) {
     if (!mGameProfileInfo || !mGameProfileInfo->hasChallenges()) return;
     const unsigned count = countIn(n, GWNSNotificationInfoUnviewedChallengeCount);
     mChallengesButton->setBadgeNumber(int(count));
     setBadgeValue(std::to_string(count + unsigned(mFanClubButton->badgeNumber())));
 }
 
-void GWGameProfileController::unreadAnnouncementsChanged(const Notification& n) {
+void GWGameProfileController::_unreadAnnouncementsChanged(const Notification& n) {
     const unsigned count = countIn(n, GWNSNotificationInfoUnreadAnnouncementCount);
     GWBadgeButton* fanClub = mUsingLongButtons && mFanClubLongButton ? mFanClubLongButton.get() : mFanClubButton.get();
     fanClub->setBadgeNumber(int(count));
@@ -374,12 +376,12 @@ void GWGameProfileController::pressedEnableGameweave() {
 
 void GWGameProfileController::_switchToOnlineMode(Object*) {
     GameweaveHooks::switchToOnlineDashboard();
-    downloadGameProfileInfo();
+    _downloadGameProfileInfo();
 }
 
 void GWGameProfileController::_stayInOfflineMode(Object*) {
     hideLoadingScreen();
-    refreshView();
+    _refreshView();
 }
 
 }  // namespace gw

@@ -93,9 +93,10 @@ public:
     void _stayInOfflineMode(Object*);
 
 private:
-    void downloadGameProfileInfo();
-    void unviewedChallengesChanged(const Notification& n);
-    void unreadAnnouncementsChanged(const Notification& n);
+    void _downloadGameProfileInfo();
+    void _refreshView();
+    void _unviewedChallengesChanged(const Notification& n);
+    void _unreadAnnouncementsChanged(const Notification& n);
     bool showsRunningGame() const;
     Size buttonSize(bool longLayout) const;
     void setGridImages(Button* button, int row) const;

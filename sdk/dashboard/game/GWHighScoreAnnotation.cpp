@@ -127,7 +127,9 @@ void GWHighScoreAnnotationView::setHighScoreAnnotation(GWHighScoreAnnotation* an
 namespace gw {
 
 bool GWHighScoreAnnotationView::pointInside(Point point, const ViewTouchEvent* event) const {
-    // The picture is centred on the pin's point, outside the blank icon's bounds.
+    // The picture is centred on the pin's point, outside the blank icon's bounds. It is the pin the
+    // player sees: without it a tap on the picture fell through to the map, and a pin could be
+    // selected (and its callout opened) only by a tap on an invisible icon.
     return MapAnnotationView::pointInside(point, event) || (mMapImageView && mMapImageView->frame().contains(point));
 }
 

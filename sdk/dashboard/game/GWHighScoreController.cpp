@@ -48,8 +48,15 @@ void GWHighScoreController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
     mTimeScope = 2;
     mGameCenterObserver = NotificationCenter::defaultCenter().observe(GameweaveGameCenter::kScoresLoadedNotification, nullptr,
-                                                                      [this](const Notification&) { checkLoadFinished(); });
+                                                                      [this](const Notification& n) { gameCenterScoresLoaded(n); });
 }
+
+void GWHighScoreController::viewDidUnload() {
+    GWTableSequenceControllerHelper::viewDidUnload();
+    mGameCenterObserver.reset();
+}
+
+void GWHighScoreController::gameCenterScoresLoaded(const Notification&) { checkLoadFinished(); }
 
 void GWHighScoreController::viewWillAppear(bool animated) {
     GWTableSequenceControllerHelper::viewWillAppear(animated);

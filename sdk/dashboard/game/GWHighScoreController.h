@@ -38,6 +38,9 @@ public:
     void setGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) { mGameProfileInfo = info; }
     unsigned timeScope() const { return mTimeScope; }
     bool loadingInProcess() const { return mLoadingInProcess; }
+    // A plain property; nothing in this page reads it.
+    bool gameCenterLoadFinished() const { return mGameCenterLoadFinished; }
+    void setGameCenterLoadFinished(bool finished) { mGameCenterLoadFinished = finished; }
     // The map button on the navigation bar (null while it is not offered: offline, or location
     // sharing off).
     Button* mapButton() const { return mMapButton.get(); }
@@ -65,12 +68,15 @@ public:
     void onTableHeaderCreated(Object* header) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void viewDidLoad() override;
+    void viewDidUnload() override;
     void viewWillAppear(bool animated) override;
     std::string className() const override { return "GWHighScoreController"; }
 
     void onGlobalLoadSuccess(GWPaginatedSeries& series);
     void onFriendsLoadSuccess(GWPaginatedSeries& series);
     void onLoadFailed(Object*);
+    // Game Center's scores of some leaderboard have loaded: a load that waited only for them ends.
+    void gameCenterScoresLoaded(const Notification& n);
     void onBlobDownloadedForHighScore(Object* score);
     void onBlobFailedDownloading(Object*);
 
@@ -84,6 +90,7 @@ private:
     Ref<GWPaginatedSeries> mGlobalResources, mFriendsResources;  // the halves of one load
     unsigned mTimeScope = 2;
     bool mLoadingInProcess = false;
+    bool mGameCenterLoadFinished = false;
     Ref<Button> mMapButton;
     Observation mGameCenterObserver;
 };

@@ -38,8 +38,8 @@ std::vector<Ref<GWHighScore>> scoresOf(const GWPaginatedSeries* series) {
     return found;
 }
 
-// A green bar button; the navigation bar gives it its height. The system's bold face stands in for
-// Helvetica Bold.
+// A green bar button; the navigation bar gives it its height. Its title is in the system's bold face:
+// the view layer draws only the DejaVu faces, so DejaVu Sans Bold stands in for Helvetica Bold.
 Ref<GWDefaultButton> mapBarButton(const std::string& title, std::function<void()> action, const void* owner) {
     Ref<GWDefaultButton> button = GWDefaultButton::greenButton(Rect(0, 0, 100, 10));
     button->setTitle(title);
@@ -110,6 +110,9 @@ void GWHighScoreMapViewController::findMe() {
 
 void GWHighScoreMapViewController::closeMe() {
     ViewController* root = GameweaveDashboardLaunch::getRootController();
+    // A map that another page presented (the root controller presenting nothing) is closed by the
+    // page that presented it: dismissing through the root alone left "Close" doing nothing, and the
+    // player shut in the map.
     if (root && root->modalViewController()) {
         root->dismissModalViewController(true);
     } else if (parentViewController()) {

@@ -38,6 +38,8 @@ public:
     void loadAnnotationsFromHighScores(GWPaginatedSeries& reply);
     // The pin of `score`'s scorer (the player's own for the player), or null.
     GWHighScoreAnnotation* getAnnotationForHighScore(GWHighScore* score) const;
+    // Does nothing: the pins' badges show the ranks the server gave.
+    void rankVisibleAnnotations() {}
 
     MapView* mapView() const { return mMapView.get(); }
     GWDefaultButton* refreshButton() const { return mRefreshButton.get(); }

@@ -107,9 +107,9 @@ bool GWSelectContactsToInviteHeaderController::shouldContinueAfterSelectingPerso
     }
     if (!mContactInviteController) return false;
     if (property == PersonProperty::Email) {
-        mContactInviteController->addPersonWithEmail(recordId, name, person->imageData, value);
+        mContactInviteController->addPersonWithId(recordId, name, person->imageData, GWSelectContactsToInviteController::Email{value});
     } else {
-        mContactInviteController->addPersonWithPhoneNumber(recordId, name, person->imageData, value);
+        mContactInviteController->addPersonWithId(recordId, name, person->imageData, GWSelectContactsToInviteController::PhoneNumber{value});
     }
     return false;
 }
@@ -184,14 +184,14 @@ void GWSelectContactsToInviteController::onCellWasClicked(Object* resource, Inde
     if (contact) tableView()->deselectRowAtIndexPath(path, true);
 }
 
-void GWSelectContactsToInviteController::addPersonWithPhoneNumber(int32_t recordId, const std::string& name,
-                                                                  std::vector<uint8_t> imageData, const std::string& number) {
-    addPerson(recordId, name, std::move(imageData), number, "");
+void GWSelectContactsToInviteController::addPersonWithId(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData,
+                                                         const PhoneNumber& number) {
+    addPerson(recordId, name, std::move(imageData), number.value, "");
 }
 
-void GWSelectContactsToInviteController::addPersonWithEmail(int32_t recordId, const std::string& name,
-                                                            std::vector<uint8_t> imageData, const std::string& email) {
-    addPerson(recordId, name, std::move(imageData), "", email);
+void GWSelectContactsToInviteController::addPersonWithId(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData,
+                                                         const Email& email) {
+    addPerson(recordId, name, std::move(imageData), "", email.value);
 }
 
 void GWSelectContactsToInviteController::addPerson(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData,

@@ -79,11 +79,16 @@ public:
     // The table's header, once made.
     GWSelectContactsToInviteHeaderController* header() const { return mHeader; }
 
+    // The value a person was picked by: a phone number or an e-mail address.
+    struct PhoneNumber {
+        std::string value;
+    };
+    struct Email {
+        std::string value;
+    };
     // A person picked in the people picker, by phone number or by e-mail address.
-    void addPersonWithPhoneNumber(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData,
-                                  const std::string& number);
-    void addPersonWithEmail(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData,
-                            const std::string& email);
+    void addPersonWithId(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData, const PhoneNumber& number);
+    void addPersonWithId(int32_t recordId, const std::string& name, std::vector<uint8_t> imageData, const Email& email);
     void done();
 
     Object* getService() override { return nullptr; }

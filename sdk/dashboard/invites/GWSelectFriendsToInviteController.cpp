@@ -50,7 +50,9 @@ void GWSelectFriendsToInviteController::doIndexActionOnSuccess(const GWDelegate&
 
 void GWSelectFriendsToInviteController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {
     mFriendsDownloadOutstanding = true;
-    // The download is over before the list takes its result (or its failure).
+    // The download is over before the list takes its result, and also before it takes a failure:
+    // `hideLoadingScreen` hides nothing while the flag is set, so a flag cleared only with a result
+    // left the loading screen up for good after a failed load.
     if (!GWFriendsService::getInvitableFriends(page, GWDelegate(this, &GWSelectFriendsToInviteController::friendsLoaded, success),
                                                GWDelegate(this, &GWSelectFriendsToInviteController::friendsFailed, failure))) {
         mFriendsDownloadOutstanding = false;
@@ -182,6 +184,9 @@ void GWSelectFriendsToInviteController::hideLoadingScreen() {
 void GWSelectFriendsToInviteController::viewWillDisappear(bool animated) {
     mFriendsDownloadOutstanding = false;
     mAnyFriendsDownloadOutstanding = false;
+    // A refresh still waiting is dropped: run while another page covers this one, it would show the
+    // navigation's one loading indicator over that page, and hide it (that page's own wait as well)
+    // when the friends came.
     if (mRefreshTimer) {
         mRefreshTimer->invalidate();
         mRefreshTimer.reset();

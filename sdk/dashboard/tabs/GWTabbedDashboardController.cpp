@@ -106,6 +106,10 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     setDelegate(this);
     addModalContentController();
 
+    // The counts behind the first two badges are followed here too. A tab's page keeps its badge
+    // current only once it is loaded, and "MyWeave" is loaded when first shown: until then a new
+    // friend request or message left its badge at the count of the dashboard's opening (a wrong
+    // count: "0" with requests waiting).
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadInboxCountChanged, GWNSNotificationPendingFriendCountChanged,
                              GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationUnreadAnnouncementCountChanged})

@@ -26,11 +26,10 @@ void GWTabbedDashboardPageController::loadView() {
                           b.height() - GWTabbedDashboardController::kTickerHeight - GWTabbedDashboardController::kTabBarHeight));
 }
 
-void GWTabbedDashboardPageController::navigationDidShowViewController(NavigationController& nav, ViewController& shown,
-                                                                      bool animated) {
-    GWFramedNavigationController::navigationDidShowViewController(nav, shown, animated);
-    // The bar's own views (title, back button) must not cover the page's button.
-    if (Button* button = shown.rightBarButton(); button && button->superview())
+void GWTabbedDashboardPageController::_orderViewDepths() {
+    GWFramedNavigationController::_orderViewDepths();
+    ViewController* top = topViewController();
+    if (Button* button = top ? top->rightBarButton() : nullptr; button && button->superview())
         button->superview()->bringSubviewToFront(button);
 }
 

@@ -22,7 +22,11 @@ public:
     // The stack's view is made the size of a tab's page area at once, so that its frame and bars are
     // laid out for it from the start.
     void loadView() override;
-    void navigationDidShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
+
+protected:
+    // The base's, then the visible page's right bar button to the front of the bar, so that the bar's
+    // own views (title, back button) do not cover it.
+    void _orderViewDepths() override;
 };
 
 }  // namespace gw

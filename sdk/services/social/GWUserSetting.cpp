@@ -47,4 +47,8 @@ GWPointer<GWResourceDataMap> GWNewsletterSubscription::getDataMap() const {
     return map;
 }
 
+Ref<ViewController> GWUserSettingPushController::getController() const {
+    return GWServicesHost::current().loadController(mControllerName, mSelectorToCall);
+}
+
 }  // namespace gw

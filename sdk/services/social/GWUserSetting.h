@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/ui/ViewController.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/services/GWUser.h"
 
@@ -55,6 +56,9 @@ public:
     // "" when none.
     const std::string& selectorToCall() const { return mSelectorToCall; }
     void setSelectorToCall(const std::string& v) { mSelectorToCall = v; }
+    // The page named by `controllerName`, with the operation named by `selectorToCall` performed on it
+    // when it answers it; null when the dashboard has no such page.
+    Ref<ViewController> getController() const;
 
     // The page named controllerName, made by the dashboard's controller loader (through
     // GWServicesHost); when selectorToCall is set and the page has that operation, it is performed

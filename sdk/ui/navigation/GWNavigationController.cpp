@@ -139,10 +139,10 @@ void GWNavigationController::hideLoadingIndicator() {
 void GWNavigationController::navigationWillShowViewController(NavigationController&, ViewController&, bool) {
     if (mOrderTimer) mOrderTimer->invalidate();
     // Not retained: the controller invalidates the timer when it goes away.
-    mOrderTimer = RunLoop::main().performAfterDelay(0.05, [this] { orderViewDepths(); }, this);
+    mOrderTimer = RunLoop::main().performAfterDelay(0.05, [this] { _orderViewDepths(); }, this);
 }
 
-void GWNavigationController::orderViewDepths() {
+void GWNavigationController::_orderViewDepths() {
     mOrderTimer.reset();
     if (mNavBarBackgroundView) navigationBar()->sendSubviewToBack(mNavBarBackgroundView.get());
     // The visible page's title view (a page without one leaves the bar as it is).

@@ -94,8 +94,12 @@ public:
     void navigationWillShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
     void navigationDidShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
 
+protected:
+    // Performed 0.05 s after a page is about to be shown: the bar's background to the back, the
+    // visible page's title to the front.
+    virtual void _orderViewDepths();
+
 private:
-    void orderViewDepths();
 
     bool mInHiddenTab = false;
     bool mIsTabBarHidden = false;

@@ -400,7 +400,7 @@ void GWTableControllerHelper::viewWillAppear(bool animated) {
             });
     }
     if (!autoLoadData() && shouldRefresh()) {
-        createAndDisplayTableHeader();
+        _createAndDisplayTableHeader();
         displayEmptyDataSetView(nullptr, getDataNotLoadedYetMessage());
     }
 }
@@ -455,7 +455,7 @@ void GWTableControllerHelper::onDataLoadedWrapper(GWPaginatedSeries* series, boo
     hideLoadingScreen();
     Ref<GWPaginatedSeries> loaded(series ? series : GWPaginatedSeries::paginatedSeries().get());
     onDataLoaded(loaded.get(), incremental);
-    createAndDisplayTableHeader();
+    _createAndDisplayTableHeader();
     if (mSections && !mSections->empty()) {
         removeEmptyDataSetView();
     } else if (shouldDisplayEmptyDataSet()) {
@@ -520,7 +520,7 @@ void GWTableControllerHelper::reportWrongHeader(const std::type_info& expected) 
          mTableHeaderController->className().c_str());
 }
 
-void GWTableControllerHelper::createAndDisplayTableHeader() {
+void GWTableControllerHelper::_createAndDisplayTableHeader() {
     if (auto name = getTableHeaderControllerName()) {
         if (mTableHeaderController) return;
         if (mTableHeaderView) mTableHeaderView->removeFromSuperview();

@@ -202,7 +202,7 @@ public:
     void refreshDataIncrementally(const GWPaginatedSeries::ObjectList& resources);
     virtual void reloadTableData();
     // Puts up the header the hooks name (after every load); a page may add to it, such as a footer.
-    virtual void createAndDisplayTableHeader();
+    virtual void _createAndDisplayTableHeader();
     void scrollToTableHead(bool animated);
     bool isScrolledToHead();
 

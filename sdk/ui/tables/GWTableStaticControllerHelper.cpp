@@ -15,7 +15,7 @@ void GWTableStaticControllerHelper::viewDidLoad() {
 
 void GWTableStaticControllerHelper::viewWillAppear(bool animated) {
     GWTableControllerHelper::viewWillAppear(animated);
-    if (!tableView()->tableHeaderView()) createAndDisplayTableHeader();
+    if (!tableView()->tableHeaderView()) _createAndDisplayTableHeader();
 }
 
 GWTableControllerHelper::Sections GWTableSingleControllerHelper::tableSectionDescriptionsForResource(Object*) {

@@ -76,7 +76,8 @@ void GWUserCell::onResourceChanged(Object* resource) {
         mOnlineLabel->setHidden(true);
         prefix = user->isLocalUser() ? "You are playing" : "Last played";
     }
-    // A player whose last game the server does not name gets no line, not a prefix with nothing after it.
+    // A player whose last game the server does not name gets no line: "Last played" with nothing after
+    // it told of a game the player has not played (a new account, as in the login's account choice).
     const std::string& game = user->lastPlayedGameName();
     mLastPlayedGameLabel->setText(game.empty() ? std::string() : prefix + " " + game);
     mRelationshipIndicator->setUser(user);
@@ -111,6 +112,8 @@ void GWSelectableUserCell::setChecked(bool checked) {
 void GWSelectableUserCell::layoutSubviews() {
     GWUserCell::layoutSubviews();
     mCheckbox->setFrame(Rect(contentView()->bounds().width() - 44, 12, 30, 30));
+    // The check box stands where the row's score is: shown both, the score and its icon were drawn
+    // through the box, and neither could be read.
     gamerScoreLabel()->setHidden(true);
     weaveScoreIconImageView()->setHidden(true);
 }

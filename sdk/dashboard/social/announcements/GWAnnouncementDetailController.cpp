@@ -141,7 +141,7 @@ void GWAnnouncementDetailController::viewWillAppear(bool animated) {
 void GWAnnouncementDetailController::segmentTapped(int index) {
     GWAnnouncement* shown = announcement();
     if ((shown && shown->isLocked()) || index != 0) return GameweaveLogin::dismissRootControllerOrItsModal();
-    reply();
+    _reply();
 }
 
 void GWAnnouncementDetailController::pressedBuy() {

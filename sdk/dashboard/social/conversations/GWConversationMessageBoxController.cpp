@@ -32,8 +32,11 @@ void GWConversationMessageBoxController::loadView() {
     mSendButton->addTarget(this, [this](Control&) { send(); }, TouchUpInside);
     root->addSubview(mSendButton);
     if (large) {
-        Rect bounds = GWDashboardHost::current().dashboardBounds();
-        root->setFrame(Rect(0, 0, bounds.width(), kHeight));
+        // The button keeps its place under the box's top edge, beside the field's first line, as the
+        // large screen's field does: the box then takes the dashboard's bounds and is brought back to a
+        // bar by the conversation page without the button being carried with the bottom edge.
+        mSendButton->setAutoresizingMask(FlexibleLeftMargin);
+        root->setFrame(GWDashboardHost::current().dashboardBounds());
         Rect s = mSendButton->frame();
         mSendButton->setFrame(Rect(s.x(), 4, s.width(), 31));
     } else {

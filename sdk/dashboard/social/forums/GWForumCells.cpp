@@ -87,7 +87,7 @@ GWForumPostCell::GWForumPostCell() {
     mContentWrapperView->setBackgroundColor(Color::clear());
     contentView()->addSubview(mContentWrapperView);
     mAuthorPictureView = make<GWImageView>(Rect(8, 8, 40, 40));
-    mAuthorPictureView->addTarget(this, [this](Control&) { goToProfile(); }, TouchUpInside);
+    mAuthorPictureView->addTarget(this, [this](Control&) { _goToProfile(); }, TouchUpInside);
     mContentWrapperView->addSubview(mAuthorPictureView);
     mAuthorLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(58, 4, 100, 18), 13, true, Color::black());
     mGameLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(158, 4, 130, 18), 12, false, kGrey);
@@ -124,7 +124,7 @@ void GWForumPostCell::layoutSubviews() {
     mBodyLabel->setFrame(Rect(b.x(), mAuthorLabel->frame().maxY() + 2, b.width(), b.height()));
 }
 
-void GWForumPostCell::goToProfile() {
+void GWForumPostCell::_goToProfile() {
     if (mAuthor) GWProfileController::showProfileForUser(mAuthor);
 }
 

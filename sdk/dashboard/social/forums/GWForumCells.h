@@ -51,7 +51,7 @@ public:
     void onResourceChanged(Object* resource) override;
     void layoutSubviews() override;
     // Shows the author's profile.
-    void goToProfile();
+    void _goToProfile();
     GWImageView* authorPictureView() const { return mAuthorPictureView.get(); }
     Label* authorLabel() const { return mAuthorLabel.get(); }
     Label* gameLabel() const { return mGameLabel.get(); }

@@ -38,7 +38,7 @@ void GWForumThreadListController::onCellWasClicked(Object* resource, IndexPath) 
 
 void GWForumThreadListController::viewWillAppear(bool animated) {
     setTitle(mTopic ? mTopic->title() : std::string());
-    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { post(); }));
+    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { _post(); }));
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 
@@ -47,7 +47,7 @@ void GWForumThreadListController::viewDidAppear(bool animated) {
     mJustPostedNewThread = false;
 }
 
-void GWForumThreadListController::post() {
+void GWForumThreadListController::_post() {
     if (!navigationController()) return;
     mJustPostedNewThread = true;
     navigationController()->pushViewController(GWPostNewMessage::postNewMessageInTopic(mTopic), true);

@@ -27,7 +27,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     // The compose button: opens the new-thread form and reloads on return.
-    void post();
+    void _post();
     std::string className() const override { return "GWForumThreadListController"; }
 
 private:

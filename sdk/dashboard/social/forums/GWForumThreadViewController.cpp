@@ -4,6 +4,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/forums/GWPostNewMessage.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/community/GWForumService.h"
@@ -20,7 +21,7 @@ GWForumSubscribeButtonCell::GWForumSubscribeButtonCell() {
     mButton->titleLabel()->setFont(Font::boldSystem(13));
     mButton->setTitleColor(Color::rgb(0.094, 0.318, 0.314));
     mButton->addTarget(this, [this](Control&) {
-        if (auto* page = dynamic_cast<GWForumThreadViewController*>(owningTable())) page->subscribe();
+        if (auto* page = dynamic_cast<GWForumThreadViewController*>(owningTable())) page->_subscribe();
     }, TouchUpInside);
     contentView()->addSubview(mButton);
 }
@@ -91,45 +92,46 @@ bool GWForumThreadViewController::shouldEnableNextButtonWithSection(GWTableSecti
 
 void GWForumThreadViewController::onCellWasClicked(Object* resource, IndexPath) {
     auto* post = dynamic_cast<GWForumPost*>(resource);
-    if (!post || !post->author() || !navigationController()) return;
-    Ref<GWProfileController> profile = GWProfileController::getProfileControllerForUser(post->author(), navigationController());
+    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
+    if (!post || !post->author() || !nav) return;
+    Ref<GWProfileController> profile = GWProfileController::getProfileControllerForUser(post->author(), nav);
     if (!profile) return;
     profile->setReportUserForumPost(Ref<GWForumPost>(post));
     profile->setForumThreadView(this);
-    GWProfileController::pushInContextOfUser(profile, post->author(), navigationController());
+    GWProfileController::pushInContextOfUser(profile, post->author(), nav);
 }
 
 void GWForumThreadViewController::viewWillAppear(bool animated) {
     if (mThread) setTitle(mThread->title());
     GWTableSequenceControllerHelper::viewWillAppear(animated);
     if (!mHideSubscribeAndReplyButtons && mThread && !mThread->isLocked())
-        setRightBarButton(GWSocialPages::barButton("", "GWButtonReplyToThread.png", [this] { reply(); }));
+        setRightBarButton(GWSocialPages::barButton("", "GWButtonReplyToThread.png", [this] { _reply(); }));
     setSubscribeButtonForSubscriptionStatus();
 }
 
-void GWForumThreadViewController::reply() {
+void GWForumThreadViewController::_reply() {
     if (!mThread || !navigationController()) return;
     if (mThread->isLocked()) return GWSocialPages::showAlert("Thread is Locked", "Cannot post in thread. It is locked.", "Ok");
     navigationController()->pushViewController(GWPostNewMessage::postNewMessageInThread(mThread, mTopic), true);
 }
 
-void GWForumThreadViewController::subscribe() {
+void GWForumThreadViewController::_subscribe() {
     if (!mThread || !mThread->resourceId()) return;
     showLoadingScreen();
     std::string topicId = mTopic ? mTopic->resourceId().value_or("") : std::string();
-    GWDelegate success(this, &GWForumThreadViewController::subscribeSuccess);
-    GWDelegate failure(this, &GWForumThreadViewController::subscribeFailure);
+    GWDelegate success(this, &GWForumThreadViewController::_subscribeSuccess);
+    GWDelegate failure(this, &GWForumThreadViewController::_subscribeFailure);
     if (mThread->isSubscribed()) GWForumService::unsubscribeFromThread(*mThread->resourceId(), topicId, success, failure);
     else GWForumService::subscribeToThread(*mThread->resourceId(), topicId, success, failure);
 }
 
-void GWForumThreadViewController::subscribeSuccess(Object*) {
+void GWForumThreadViewController::_subscribeSuccess(Object*) {
     hideLoadingScreen();
     mThread->setSubscribed(!mThread->isSubscribed());
     setSubscribeButtonForSubscriptionStatus();
 }
 
-void GWForumThreadViewController::subscribeFailure(Object*) {
+void GWForumThreadViewController::_subscribeFailure(Object*) {
     hideLoadingScreen();
     std::string what = mThread->isSubscribed() ? "unsubscribe from" : "subscribe to";
     GWSocialPages::showAlert("Error Occurred", "Could not " + what + " thread. Please try again later.", "Ok");

@@ -53,11 +53,11 @@ public:
     void viewWillAppear(bool animated) override;
 
     // The reply button: refuses a locked thread with an alert, else opens the reply form.
-    void reply();
+    void _reply();
     // The subscribe button: asks the server to subscribe or unsubscribe; flips the state on success.
-    void subscribe();
-    void subscribeSuccess(Object* reply);
-    void subscribeFailure(Object* failure);
+    void _subscribe();
+    void _subscribeSuccess(Object* reply);
+    void _subscribeFailure(Object* failure);
     std::string className() const override { return "GWForumThreadViewController"; }
 
 protected:

@@ -11,6 +11,8 @@ public:
     // Loads "ForumTopicList".
     static Ref<GWForumTopicListController> topicBrowser();
 
+    // The topics come in one reply and have no paged operation: a reply that names further pages would
+    // otherwise send the "load more" row to the base's paged hook, which stops the program.
     bool allowPagination() override { return false; }
     Object* getService() override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;

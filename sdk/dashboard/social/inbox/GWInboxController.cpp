@@ -41,7 +41,9 @@ void GWInboxController::keepOnly(GWPaginatedSeries* series, bool conversations) 
     }
     Ref<GWPaginatedSeriesHeader> header = series->header();
     // The list's count line counts what the list shows: the server's total less the rows of the
-    // other kind on the pages loaded so far (on the last page, exactly the rows shown).
+    // other kind on the pages loaded so far (on the last page, exactly the rows shown). Left as the
+    // server's, the total takes in the rows this list never shows, and three conversations beside two
+    // starred threads would be counted as five.
     if (!header || header->currentPage() <= 1) mLeftOut = 0;
     mLeftOut += static_cast<uint32_t>(series->count() - kept.size());
     if (header)
@@ -95,8 +97,8 @@ void GWInboxController::startConversation() {
     if (!mPendingConversationUser) return;
     showLoadingScreen();
     GWConversationService::startConversationWithUser(mPendingConversationUser->userId(),
-                                                     GWDelegate(this, &GWInboxController::conversationStarted),
-                                                     GWDelegate(this, &GWInboxController::conversationError));
+                                                     GWDelegate(this, &GWInboxController::_conversationStarted),
+                                                     GWDelegate(this, &GWInboxController::_conversationError));
 }
 
 void GWInboxController::viewDidAppear(bool animated) {
@@ -104,7 +106,7 @@ void GWInboxController::viewDidAppear(bool animated) {
     if (mPendingConversationUser) startConversation();
 }
 
-void GWInboxController::conversationStarted(GWPaginatedSeries& reply) {
+void GWInboxController::_conversationStarted(GWPaginatedSeries& reply) {
     if (!mPendingConversationUser) return;
     hideLoadingScreen();
     auto* conversation = reply.onlyObjectOf<GWConversation>();
@@ -114,7 +116,7 @@ void GWInboxController::conversationStarted(GWPaginatedSeries& reply) {
     mPendingConversationUser.reset();
 }
 
-void GWInboxController::conversationError(Object*) {
+void GWInboxController::_conversationError(Object*) {
     mPendingConversationUser.reset();
     hideLoadingScreen();
     GWSocialPages::showAlert("Error", "An error occurred. Please try again later.", "Ok");
@@ -127,14 +129,18 @@ void GWInboxController::actionPressedForTag(int tag, IndexPath path) {
     mDeleteConversationSheet->showInView(tableView());
 }
 
-void GWInboxController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
-    if (&sheet != mDeleteConversationSheet.get()) return GWTableSequenceControllerHelper::actionSheetDidDismissWithButtonIndex(sheet, index);
-    mDeleteConversationSheet.reset();
+void GWInboxController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {
+    if (&sheet != mDeleteConversationSheet.get()) return GWTableSequenceControllerHelper::actionSheetClickedButtonAtIndex(sheet, index);
     if (index == sheet.cancelButtonIndex() || !mActionIndexPath) return;
     auto* subscription = dynamic_cast<GWSubscription*>(getCellAtIndexPath(*mActionIndexPath).get());
     if (!subscription) return;
     GWConversationService::deleteConversation(subscription->discussionId(), GWDelegate(this, &GWInboxController::deletionWasSuccessful),
                                               GWDelegate());
+}
+
+void GWInboxController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
+    if (&sheet != mDeleteConversationSheet.get()) return GWTableSequenceControllerHelper::actionSheetDidDismissWithButtonIndex(sheet, index);
+    mDeleteConversationSheet.reset();
 }
 
 void GWInboxController::deletionWasSuccessful(Object*) { reloadDataFromServer(); }
@@ -153,7 +159,7 @@ void GWInboxIMConversationsController::onResourcesDownloaded(GWPaginatedSeries* 
 
 void GWInboxIMConversationsController::loadView() {
     GWInboxController::loadView();
-    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { newMessagePressed(); }));
+    setRightBarButton(GWSocialPages::systemBarButton(BarButtonSystemItem::Compose, [this] { _newMessagePressed(); }));
 }
 
 void GWInboxIMConversationsController::viewWillAppear(bool animated) {
@@ -161,7 +167,7 @@ void GWInboxIMConversationsController::viewWillAppear(bool animated) {
     setTitle("IM Conversations");
 }
 
-void GWInboxIMConversationsController::newMessagePressed() {
+void GWInboxIMConversationsController::_newMessagePressed() {
     if (rightBarButton()) rightBarButton()->setEnabled(false);
     if (!GWSocialPages::launchFriendPicker(this, this, "Select a friend to message")) pickerCancelled();
 }

@@ -32,6 +32,8 @@ public:
     void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void actionPressedForTag(int tag, IndexPath path) override;
+    // The delete sheet: any button but "Cancel" deletes the conversation of the stored row.
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override;
     void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) override;
     void viewDidAppear(bool animated) override;
     // A pushed message: the list loads again from the server.
@@ -40,8 +42,8 @@ public:
     // The friend picker's answers.
     void pickerFinishedWithSelectedUser(GWUser* user) override;
     void pickerCancelled() override;
-    void conversationStarted(GWPaginatedSeries& reply);
-    void conversationError(Object* failure);
+    void _conversationStarted(GWPaginatedSeries& reply);
+    void _conversationError(Object* failure);
     void deletionWasSuccessful(Object* reply);
     const std::optional<IndexPath>& actionIndexPath() const { return mActionIndexPath; }
     std::string className() const override { return "GWInboxController"; }
@@ -69,7 +71,7 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     // The compose button: the friend picker opens (the button waits until it answers).
-    void newMessagePressed();
+    void _newMessagePressed();
     std::string className() const override { return "GWInboxIMConversationsController"; }
 };
 

@@ -10,23 +10,26 @@ namespace gw {
 
 GWInboxTopLevelController::~GWInboxTopLevelController() = default;
 
+void GWInboxTopLevelController::createCell(GWTableSectionDescription::CellList& cells, const std::string& title,
+                                           const std::optional<std::string>& iconName, uint32_t badgeValue,
+                                           GWFanClubCell::CreateSelector createSelector) {
+    auto cell = dynamicRefCast<GWFanClubCell>(loadCell("FanClub"));
+    if (!cell) return;
+    cell->titleLabel()->setText(title);
+    cell->setCreateControllerSelector(std::move(createSelector));
+    cell->iconView()->setImage(iconName ? GWImageLoader::loadImage(*iconName) : nullptr);
+    cell->badgeView()->setValue(static_cast<int>(badgeValue));
+    cells.push_back(cell);
+}
+
 GWTableControllerHelper::Sections GWInboxTopLevelController::buildTableSectionDescriptions() {
     GWTableSectionDescription::CellList cells;
-    auto row = [&](const std::string& title, const std::string& icon, uint32_t badge, GWFanClubCell::CreateSelector create) {
-        auto cell = dynamicRefCast<GWFanClubCell>(loadCell("FanClub"));
-        if (!cell) return;
-        cell->titleLabel()->setText(title);
-        cell->setCreateControllerSelector(std::move(create));
-        cell->iconView()->setImage(icon.empty() ? nullptr : GWImageLoader::loadImage(icon));
-        cell->badgeView()->setValue(static_cast<int>(badge));
-        cells.push_back(cell);
-    };
-    row("Invitations", "GWInboxAcceptInviteIcon.png", GameweaveUserOptions::unreadInviteCount(),
-        [this] { return onInvitations(); });
-    row("IM Conversations", "GWInboxIMIcon.png", GameweaveUserOptions::unreadIMCount(),
-        [this] { return onIMConversations(); });
-    row("Starred Forum Posts", "GWInboxForumsIcon.png", GameweaveUserOptions::unreadPostCount(),
-        [this] { return onForumPosts(); });
+    createCell(cells, "Invitations", "GWInboxAcceptInviteIcon.png", GameweaveUserOptions::unreadInviteCount(),
+               [this] { return onInvitations(); });
+    createCell(cells, "IM Conversations", "GWInboxIMIcon.png", GameweaveUserOptions::unreadIMCount(),
+               [this] { return onIMConversations(); });
+    createCell(cells, "Starred Forum Posts", "GWInboxForumsIcon.png", GameweaveUserOptions::unreadPostCount(),
+               [this] { return onForumPosts(); });
     return {GWTableSectionDescription::sectionWithTitle(std::nullopt, std::move(cells))};
 }
 
@@ -36,10 +39,10 @@ void GWInboxTopLevelController::viewDidLoad() {
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadIMCountChanged, GWNSNotificationUnreadPostCountChanged,
                              GWNSNotificationUnreadInviteCountChanged})
-        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { somethingHappened(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { _somethingHappened(n); }));
 }
 
-void GWInboxTopLevelController::somethingHappened(const Notification& n) {
+void GWInboxTopLevelController::_somethingHappened(const Notification& n) {
     int row = -1;
     const char* key = nullptr;
     if (n.name == GWNSNotificationUnreadIMCountChanged) row = 1, key = GWNSNotificationInfoUnreadIMCount;

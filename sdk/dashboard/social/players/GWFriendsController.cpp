@@ -14,7 +14,7 @@ namespace gw {
 GWFriendsController::GWFriendsController() : GWTableSequenceControllerHelper(TableView::Style::Plain) {
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationAddFriend, GWNSNotificationRemoveFriend})
-        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { notificationCallback(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { _notificationCallback(n); }));
 }
 
 GWFriendsController::~GWFriendsController() = default;
@@ -100,7 +100,7 @@ void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     if (mCurTabType == kPendingTab) {
         if (series && series->header()) GameweaveUserOptions::setPendingFriendsCount(series->header()->totalObjects());
         if (GameweaveUserOptions::pendingFriendsCount() != 0)
-            updateEditButtonState();
+            _updateEditButtonState();
         else setRightBarButton(nullptr);
     } else if (mCurTabType == kFriendsTab) {
         // The whole list comes in sections by initial, or as the players themselves.
@@ -115,10 +115,10 @@ void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     }
 }
 
-void GWFriendsController::updateEditButtonState() {
+void GWFriendsController::_updateEditButtonState() {
     const bool editing = tableView()->isEditing();
     setRightBarButton(GWSocialPages::systemBarButton(editing ? BarButtonSystemItem::Done : BarButtonSystemItem::Edit,
-                                                     [this] { toggleEditing(); }));
+                                                     [this] { _toggleEditing(); }));
 }
 
 void GWFriendsController::setEditing(bool editing) {
@@ -126,43 +126,45 @@ void GWFriendsController::setEditing(bool editing) {
     tableView()->setEditing(editing, true);
 }
 
-void GWFriendsController::toggleEditing() {
+void GWFriendsController::_toggleEditing() {
     setEditing(!tableView()->isEditing());
-    updateEditButtonState();
+    _updateEditButtonState();
 }
 
 void GWFriendsController::onResourceWasDeleted(Object* resource) {
     auto* removed = dynamic_cast<GWUser*>(resource);
     if (!removed) return;
     showLoadingScreen();
-    GWDelegate failure(this, &GWFriendsController::failedRemoving);
+    GWDelegate failure(this, &GWFriendsController::_failedRemoving);
     if (mCurTabType == kPendingTab)
-        GWFriendsService::removeLocalUsersFollower(removed->userId(), GWDelegate(this, &GWFriendsController::removedPendingFriend), failure);
+        GWFriendsService::removeLocalUsersFollower(removed->userId(), GWDelegate(this, &GWFriendsController::_removedPendingFriend), failure);
     else
-        GWFriendsService::makeLocalUserStopFollowing(removed->userId(), GWDelegate(this, &GWFriendsController::removedFriend, removed),
+        GWFriendsService::makeLocalUserStopFollowing(removed->userId(), GWDelegate(this, &GWFriendsController::_removedFriend, removed),
                                                      failure);
 }
 
-void GWFriendsController::removedPendingFriend(Object*) {
+void GWFriendsController::_removedPendingFriend(Object*) {
     const uint32_t pending = GameweaveUserOptions::pendingFriendsCount();
     if (mFriendCount == 0 && pending == 1) {
         mCurTabType = kFriendsTab;
         setEditing(false);
     }
+    // One less, never below zero: the count is unsigned, and a count the server already lowered to zero
+    // would otherwise wrap to four billion pending requests.
     GameweaveUserOptions::setPendingFriendsCount(pending > 0 ? pending - 1 : 0);
     reloadDataFromServer();
 }
 
-void GWFriendsController::removedFriend(Object*, GWUser* removed) {
+void GWFriendsController::_removedFriend(Object*, GWUser* removed) {
     if (removed && removed->followsLocalUser())
         GameweaveUserOptions::setPendingFriendsCount(GameweaveUserOptions::pendingFriendsCount() + 1);
     if (removed) GWSocialPages::postFriendChange(false, removed);
     reloadDataFromServer();
 }
 
-void GWFriendsController::failedRemoving(Object*) { reloadDataFromServer(); }
+void GWFriendsController::_failedRemoving(Object*) { reloadDataFromServer(); }
 
-void GWFriendsController::notificationCallback(const Notification& n) {
+void GWFriendsController::_notificationCallback(const Notification& n) {
     if (n.name == GWNSNotificationPendingFriendCountChanged) {
         if (GWFriendsHeaderController* tabs = header())
             tabs->setBadgeValue(static_cast<int>(GameweaveUserOptions::pendingFriendsCount()), "Pending");
@@ -176,21 +178,22 @@ void GWFriendsController::viewWillAppear(bool animated) {
     setTitle(isLocalList() ? "Weave Friends" : "Friends");
     if (!mPresenceObserver)
         mPresenceObserver = NotificationCenter::defaultCenter().observe(GWNSNotificationFriendPresenceChanged, nullptr,
-                                                                        [this](const Notification&) { reloadDataFromServer(); });
+                                                                        [this](const Notification& n) { friendPresenceDidChange(n); });
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 
 void GWFriendsController::viewDidAppear(bool animated) {
     if (mRefreshOnNextDidAppear) {
-        const bool was = mAlwaysRefresh;
         mAlwaysRefresh = true;
         GWTableSequenceControllerHelper::viewDidAppear(animated);
-        mAlwaysRefresh = was;
+        mAlwaysRefresh = false;
     } else {
         GWTableSequenceControllerHelper::viewDidAppear(animated);
     }
     mRefreshOnNextDidAppear = false;
 }
+
+void GWFriendsController::friendPresenceDidChange(const Notification&) { reloadDataFromServer(); }
 
 void GWFriendsController::viewDidDisappear(bool animated) {
     GWTableSequenceControllerHelper::viewDidDisappear(animated);

@@ -61,16 +61,18 @@ public:
     void onFollowersSelected();
     // The Add button: the import page, reloading on return.
     void findFriendsPressed();
-    void toggleEditing();
-    void removedPendingFriend(Object* reply);
-    void removedFriend(Object* reply, GWUser* user);
-    void failedRemoving(Object* failure);
+    void _toggleEditing();
+    void _removedPendingFriend(Object* reply);
+    void _removedFriend(Object* reply, GWUser* user);
+    void _failedRemoving(Object* failure);
     std::string className() const override { return "GWFriendsController"; }
 
 private:
-    void updateEditButtonState();
+    void _updateEditButtonState();
     void setEditing(bool editing);
-    void notificationCallback(const Notification& n);
+    void _notificationCallback(const Notification& n);
+    // A friend came online or went offline while the page is shown: the list is loaded again.
+    void friendPresenceDidChange(const Notification& n);
     GWFriendsHeaderController* header() const;
 
     mutable Ref<GWUser> mUser;  // retained; used without a framed context (the local player unless given)

@@ -36,7 +36,9 @@ void GWWhosPlayingController::doIndexActionWithPage(int page, const GWDelegate& 
 
 void GWWhosPlayingController::populateResourceMap(GWResourceControllerMap* map) {
     map->addResource("GWGamePlayer", "WhosPlaying");
-    // A server that lists the players themselves.
+    // The network's "users.xml" may answer this query with the players themselves ("user") rather
+    // than their standings ("game_player"), as the loopback server does: without a cell for them the
+    // list showed empty rows, and a tap on one opened nothing.
     map->addResource("GWUser", "User");
 }
 
@@ -103,6 +105,7 @@ void GWWhosPlayingCell::onResourceChanged(Object* resource) {
     if (!user) return;
     const bool present = user->online() || user->isLocalUser();
     mOnlineLabel->setHidden(!present);
+    // No game named, no line: "Last played" with nothing after it told of a game never played.
     const std::string& game = user->lastPlayedGameName();
     mLastPlayedGameLabel->setText(game.empty() ? std::string() : (present ? "Playing " : "Last played ") + game);
     mNameLabel->setText(user->name());

@@ -105,6 +105,8 @@ void GWProfileController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
     GWUser* shown = user();
     setTitle(shown ? shown->name() + "'s Profile" : std::string("Profile"));
+    // The panel and the button are set before the profile comes, as after it: otherwise a download
+    // that failed left "Add Friend" and "Report Player" on the player's own profile.
     if (shown) {
         mActionPanelView->setHidden(shown->isLocalUser());
         updateFriendButtonState(shown->followedByLocalUser());
@@ -160,15 +162,10 @@ void GWProfileController::onFlag() {
 }
 
 namespace {
-// The page header of the reply's section `identifier`; a page the server sent without one counts its
-// objects. Null without such a section.
+// The page header of the reply's section `identifier`; null without such a section or header.
 Ref<GWPaginatedSeriesHeader> profileSectionHeader(GWPaginatedSeries& sections, const std::string& identifier) {
-    for (const Ref<GWTableSectionDescription>& section : sections.objectsOf<GWTableSectionDescription>()) {
-        if (section->identifier() != identifier || !section->page()) continue;
-        if (section->page()->header()) return section->page()->header();
-        const auto count = static_cast<uint32_t>(section->page()->count());
-        return make<GWPaginatedSeriesHeader>(0, 1, 1, count, count);
-    }
+    for (const Ref<GWTableSectionDescription>& section : sections.objectsOf<GWTableSectionDescription>())
+        if (section->identifier() == identifier && section->page()) return section->page()->header();
     return nullptr;
 }
 }  // namespace
@@ -179,7 +176,10 @@ void GWProfileController::profileDownloadSucceeded(GWPaginatedSeries& sections) 
     mGamesInfo = profileSectionHeader(sections, "games");
     GWUser* shown = user();
     if (!shown) return;
-    // The player's record in the reply tells how he and the local player follow each other now.
+    // The player's record in the reply tells how he and the local player follow each other now. The
+    // player the page was opened with may come from a list that does not say (a score, a chat line):
+    // his flags then read "not followed", and the button offered "Add Friend" for a friend, whose tap
+    // asked the server to follow him again instead of letting him go.
     for (const Ref<GWTableSectionDescription>& section : sections.objectsOf<GWTableSectionDescription>()) {
         if (section->identifier() != "profile" || !section->page()) continue;
         for (const Ref<GWUser>& player : section->page()->objectsOf<GWUser>())
@@ -234,7 +234,11 @@ void GWProfileController::updateFriendButtonState(bool followed) {
     // The button is made again in the style of the state: red to remove a friend, green to add one.
     Rect frame = mToggleFriendButton ? mToggleFriendButton->frame() : Rect(10, 0, 300, 36);
     if (mToggleFriendButton) mToggleFriendButton->removeFromSuperview();
-    mToggleFriendButton = followed ? GWDefaultButton::redBorderedButton(frame) : GWDefaultButton::greenBoderedButton(frame);
+    Ref<GWDefaultButton> button;
+    if (followed) button = make<GWRedBorderedButton>(frame);
+    else button = make<GWGreenBorderedButton>(frame);
+    button->setupButton();
+    mToggleFriendButton = button;
     for (unsigned state : {StateNormal, StateHighlighted, StateDisabled, StateSelected})
         mToggleFriendButton->setTitle(followed ? "Remove Friend" : "Add Friend", state);
     mToggleFriendButton->addTarget(this, [this](Control&) { onToggleFollowing(); }, TouchUpInside);

@@ -11,7 +11,9 @@
 #include "platform/photos/ImagePickerController.h"
 #include "platform/ui/BarButton.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/accounts/pages/GWCustomImagePickerController.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/accounts/pages/GWSelectProfilePictureController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
@@ -74,6 +76,20 @@ protected:
         return Picture::withPixels(width, height, rgba);
     }
     bool checked(GWProfilePictureCell* cell) const { return cell && !cell->checkmark()->isHidden(); }
+    // The picker the root controller shows as its modal page, once its animation has run.
+    GWCustomImagePickerController* modalPicker(GWSelectProfilePictureController* page) {
+        loop().advance(0.6);
+        GWCustomImagePickerController* picker = page->imagePicker();
+        ViewController* root = GameweaveDashboardLaunch::getRootController();
+        auto* stack = root ? dynamic_cast<NavigationController*>(root->modalViewController()) : nullptr;
+        if (!picker || !stack || stack->topViewController() != picker || !picker->view()->window()) return nullptr;
+        return picker;
+    }
+    bool pickerGone(GWSelectProfilePictureController* page) {
+        loop().advance(0.6);
+        ViewController* root = GameweaveDashboardLaunch::getRootController();
+        return !page->imagePicker() && root && !root->modalViewController();
+    }
 };
 
 TEST_F(ProfilePicturePageTest, APictureFromTheLibraryIsUploadedAs50By50AndTheDefaultTakesItBack) {
@@ -90,13 +106,22 @@ TEST_F(ProfilePicturePageTest, APictureFromTheLibraryIsUploadedAs50By50AndTheDef
     EXPECT_EQ(typeOf(cells[1]), "");  // the default row, last
     EXPECT_EQ(cells[1]->credentialTextLabel()->text(), "Default Weave Icon");
 
-    // No camera: the e-mail row opens the library at once, which answers a 120 × 40 picture.
+    // No camera: the e-mail row opens the library at once, as the root controller's modal page, where
+    // the player chooses a 120 × 40 picture.
     const Ref<Picture> chosen = twoColours(120, 40);
     ImagePicker::shared().queuePick(ImagePicker::Source::PhotoLibrary, chosen);
     ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
     EXPECT_FALSE(sheetOnScreen());
     EXPECT_FALSE(page->pictureSheet());
+    GWCustomImagePickerController* picker = modalPicker(page.get());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->allowsEditing());
+    EXPECT_EQ(picker->title(), "Photos");
+    ASSERT_EQ(picker->thumbnails().size(), 1u);
+    EXPECT_FALSE(storedPicture());  // nothing is sent before the player chooses
+    ASSERT_EQ(driver.tap(picker->thumbnails()[0].get()), picker->thumbnails()[0].get());
     ASSERT_TRUE(loop().runUntil([&] { return storedPicture().has_value(); }));
+    EXPECT_TRUE(pickerGone(page.get()));
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("POST", "profile_picture/refresh") == 1 && !loading(); }));
     loop().runUntilIdle();
 
@@ -152,13 +177,40 @@ TEST_F(ProfilePicturePageTest, WithACameraASheetAsksWhereThePictureComesFrom) {
     EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Choose From Library");
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
     ASSERT_TRUE(driver.pressButton("Take Photo With Camera"));
-    loop().advance(0.6);
+    GWCustomImagePickerController* picker = modalPicker(page.get());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->thumbnails().size(), 1u);
+    ASSERT_EQ(driver.tap(picker->thumbnails()[0].get()), picker->thumbnails()[0].get());
     ASSERT_TRUE(loop().runUntil([&] { return storedPicture().has_value(); }));
+    EXPECT_TRUE(pickerGone(page.get()));
     std::string stored = *storedPicture();
     std::optional<Image> decoded = decodeJpeg(std::vector<uint8_t>(stored.begin(), stored.end()), nullptr);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 50);
     EXPECT_EQ(decoded->height, 50);
+}
+
+TEST_F(ProfilePicturePageTest, AnEmptyLibrarySaysSoAndCancelClosesThePickerWithNothingSent) {
+    auto page = showPage();
+    ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
+    GWCustomImagePickerController* picker = modalPicker(page.get());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->thumbnails().empty());
+    View* none = driver.findByText("No Photos");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(ViewDriver::isOnScreen(none));
+    ASSERT_TRUE(picker->rightBarButton());
+    ASSERT_TRUE(driver.tap(picker->rightBarButton()));  // Cancel
+    EXPECT_TRUE(pickerGone(page.get()));
+    loop().runUntilIdle();
+    EXPECT_FALSE(storedPicture());
+    EXPECT_EQ(requestsTo("POST", "profile_picture/select/http_basic"), 0);
+    EXPECT_FALSE(loading());
+    // It opens again as often as the row is tapped.
+    ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
+    ASSERT_TRUE(modalPicker(page.get()));
+    page->imagePicker()->cancel();
+    EXPECT_TRUE(pickerGone(page.get()));
 }
 
 TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownloads3SecondsApart) {

@@ -62,7 +62,7 @@ TEST_F(InviteGoldenTest, TheInviteTypeAndComposePages) {
     tapRow(page.get(), GWSelectInviteTypeController::kContacts);
     auto* contacts = waitForTop<GWSelectContactsToInviteController>();
     ASSERT_TRUE(contacts);
-    contacts->addPersonWithPhoneNumber(ann, "Ann Smith", {}, "+44 20 7946 0018");
+    contacts->addPersonWithId(ann, "Ann Smith", {}, GWSelectContactsToInviteController::PhoneNumber{"+44 20 7946 0018"});
     ASSERT_TRUE(driver.tap(contacts->rightBarButton()));
     ASSERT_EQ(waitForTop<GWSelectInviteTypeController>(), page.get());
     ASSERT_TRUE(loop().runUntil([&] { return !loading(); }));

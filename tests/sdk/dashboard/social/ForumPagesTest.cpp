@@ -103,7 +103,7 @@ TEST_F(ForumPagesTest, AReplyReloadsTheThreadBelowAndSubscribingFlipsTheButton) 
     ASSERT_TRUE(until([&] { return state().forums.isSubscribed(me, id); }));
     ASSERT_TRUE(until([&] { return driver.findByText("Remove From My Conversations    "); }));
 
-    page->reply();
+    page->_reply();
     settle();
     auto* form = topAs<GWPostNewMessage>();
     ASSERT_TRUE(form);
@@ -126,7 +126,7 @@ TEST_F(ForumPagesTest, ALockedThreadOffersNoReplyAndShowsItsLock) {
     GWForumThreadViewController* page = openThread(0);
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->rightBarButton());
-    page->reply();
+    page->_reply();
     EXPECT_EQ(alertMessage(), "Cannot post in thread. It is locked.");
     dismissAlerts();
     nav->popViewController(false);
@@ -155,7 +155,7 @@ TEST_F(ForumPagesTest, PostsTheFormOrTheServerRefuseAreReportedAndNotKept) {
     size_t sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        page->reply();
+        page->_reply();
         settle();
         auto* form = topAs<GWPostNewMessage>();
         ASSERT_TRUE(form);
@@ -178,7 +178,7 @@ TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInOneAlert) {
     thread("Talk");
     GWForumThreadViewController* page = openThread(0);
     ASSERT_TRUE(page);
-    page->reply();
+    page->_reply();
     settle();
     auto* form = topAs<GWPostNewMessage>();
     ASSERT_TRUE(form);

@@ -7,6 +7,7 @@
 #include <GLES/gl.h>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
@@ -264,6 +265,23 @@ TEST_F(TabbedDashboardTest, GoingOfflineShowsTheGameTabAtItsRootAndRedrawsItsPro
     // Only a change redraws it.
     GameweaveHooks::switchToOfflineDashboard();
     EXPECT_EQ(ProfilePage::sRefreshes, 1);
+}
+
+// A page pushed without animation keeps its right bar button over the bar's own views once the bar
+// has put them in order (0.05 s after the push).
+TEST_F(TabbedDashboardTest, APushedPagesRightButtonStaysInFrontOfTheBar) {
+    startAndLogIn();
+    openDashboard();
+    auto* gameStack = dynamic_cast<NavigationController*>(tab(0)->viewController());
+    ASSERT_TRUE(gameStack);
+    auto page = make<GWViewController>();
+    page->setTitle("A title long enough to reach the right-hand button of the bar");
+    page->setRightBarButton(make<BarButton>(BarButtonSystemItem::Done));
+    gameStack->pushViewController(page, false);
+    loop().advance(0.1);
+    Button* button = page->rightBarButton();
+    ASSERT_TRUE(button && button->superview());
+    EXPECT_EQ(button->superview()->subviews().back().get(), button);
 }
 
 TEST_F(TabbedDashboardTest, TheTickerScrollsTheServersMessagesInTurn) {
