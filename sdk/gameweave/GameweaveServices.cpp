@@ -82,12 +82,6 @@ public:
             "SelectInviteType", Value::dict({{"inviteId", Value(inviteIdentifier)}, {"openAsModal", Value(true)}}), nullptr);
         if (!page) logLine("Gameweave: no invitation page to open");
     }
-    Ref<ViewController> loadController(const std::string& controllerName, const std::string& selectorToCall) override {
-        Ref<ViewController> page = GWControllerLoader::load(controllerName, nullptr);
-        if (page && !selectorToCall.empty())
-            if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get())) loadable->performSetter(selectorToCall, Value());
-        return page;
-    }
     std::string clientApplicationId() override { return GameweaveUserOptions::clientApplicationId(); }
     std::string suggestionsForumId() override { return GameweaveUserOptions::suggestionsForumId(); }
     Date lastAnnouncementDateForLocalUser() override {

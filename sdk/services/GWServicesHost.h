@@ -18,7 +18,6 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/location/LocationManager.h"
-#include "platform/ui/ViewController.h"
 #include "sdk/kernel/GWInstallable.h"
 #include "sdk/kernel/GWPointer.h"
 
@@ -104,13 +103,6 @@ public:
     // Opens the dashboard's page for sending invitations of the definition `inviteIdentifier`. The
     // built-in host has no dashboard and logs.
     virtual void displaySendInviteModal(const std::string& inviteIdentifier);
-    // The dashboard page the controller loader makes of `controllerName`, with the operation
-    // `selectorToCall` performed on it when it is not empty and the page answers it; null when there is
-    // no such page. The built-in host has no dashboard.
-    virtual Ref<ViewController> loadController(const std::string& controllerName, const std::string& selectorToCall) {
-        (void)controllerName, (void)selectorToCall;
-        return nullptr;
-    }
     // Runs `onSuccess` (or `onFailure`) once, when the next login ends. The built-in host has no login:
     // neither runs.
     virtual void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) {

@@ -47,8 +47,4 @@ GWPointer<GWResourceDataMap> GWNewsletterSubscription::getDataMap() const {
     return map;
 }
 
-Ref<ViewController> GWUserSettingPushController::getController() const {
-    return GWServicesHost::current().loadController(mControllerName, mSelectorToCall);
-}
-
 }  // namespace gw

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/ui/ViewController.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/services/GWUser.h"
 
@@ -58,11 +57,6 @@ public:
     void setSelectorToCall(const std::string& v) { mSelectorToCall = v; }
     // The page named by `controllerName`, with the operation named by `selectorToCall` performed on it
     // when it answers it; null when the dashboard has no such page.
-    Ref<ViewController> getController() const;
-
-    // The page named controllerName, made by the dashboard's controller loader (through
-    // GWServicesHost); when selectorToCall is set and the page has that operation, it is performed
-    // with no value. Null when no page has that name.
     Ref<ViewController> getController() const;
 
 private:
