@@ -454,10 +454,11 @@ TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRo
     loop().advance(1.0);
 }
 
-// In an outage the room stays where it is and says on itself that the server is out of reach: no
-// error page takes its place while the player is in it, and a line said meanwhile comes back into the
-// box with an alert in the player's words. Coming back to the room from another page rejoins it, and
-// that request's failure brings the offline page; once the server answers, the room is joined again.
+// In an outage the room stays where it is and says on itself that the server is out of reach: its polls
+// bring no error page, and a line said meanwhile, a post like any other, brings the offline page and an
+// alert in the player's words, and is back in the box when the player returns to the room. Coming back
+// to the room from another page rejoins it; that failure is not told again, since the player has left
+// the offline page once; once the server answers, the room is joined again.
 TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfReach) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
@@ -475,33 +476,35 @@ TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfR
     wait(7.0);
     EXPECT_EQ(nav->topViewController(), room.get());
 
-    // A line said meanwhile: back in the box, and an alert in the player's words.
+    // A line said meanwhile is a form's post like any other: the road's offline page comes over the
+    // room and the form's alert in the player's words with it; back in the room, the line is in the box.
     TextField* field = room->messageBox()->textEntryField();
     ASSERT_TRUE(driver.typeText(field, "hello?"));
     ASSERT_TRUE(driver.pressReturn());
     ASSERT_TRUE(loop().runUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts(), std::vector<std::string>{"Oops! There was a problem:: Could not connect to the server. (URLErrorDomain[-1004])"});
     EXPECT_TRUE(driver.pressButton("Ok."));
-    EXPECT_EQ(field->text(), "hello?");
+    wait(2.0);
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_TRUE(errorPage()->isOfflinePage());
+    back();
     wait(2.0);
     EXPECT_EQ(nav->topViewController(), room.get());
+    EXPECT_EQ(field->text(), "hello?");
 
-    // A page over the room and back: the rejoin finds nobody either. It is a request like any other:
-    // the offline page comes over the room, and the room, seeing an error page, neither pops nor
-    // says "Room Full!".
+    // A page over the room and back: the rejoin finds nobody either. The player has left the offline
+    // page this stack brought, so the room's own failures for want of the server are not told again:
+    // the room stays on top, and neither pops nor says "Room Full!".
     nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
     wait(2.0);
     const size_t joinsBefore = requestsTo("chat_room_instances/join");
     back();
-    ASSERT_TRUE(loop().runUntil([&] { return errorPage() != nullptr; }));
     wait(4.0);
-    ASSERT_NE(errorPage(), nullptr);
-    EXPECT_TRUE(errorPage()->isOfflinePage());
+    EXPECT_EQ(errorPage(), nullptr);
+    EXPECT_EQ(nav->topViewController(), room.get());
     EXPECT_TRUE(alerts().empty()) << alerts().front();
-    const auto& stack = nav->viewControllers();
-    EXPECT_TRUE(std::any_of(stack.begin(), stack.end(), [&](const auto& page) { return page.get() == room.get(); }));
 
-    // The server is back: the offline page goes by itself, the room shows again and is joined again.
+    // The server is back: the room is joined again.
     server->start();
     wait(GWServerWatch::kIntervalSeconds + 1.0);
     ASSERT_TRUE(loop().runUntil([&] { return errorPage() == nullptr; }));
