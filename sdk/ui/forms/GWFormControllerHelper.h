@@ -108,7 +108,7 @@ private:
     GWPointer<GWHttpService> mHttpService;
     bool mIsKeyboardShown = false;
     double mViewHeightWithoutKeyboard = 0;
-    double mViewOriginYWithoutKeyboardiPad = 0;  // kept for large screens; this base does not use it
+    [[maybe_unused]] double mViewOriginYWithoutKeyboardiPad = 0;  // kept for large screens; this base does not use it
     bool mIsSubmitting = false;
     Observation mShowObserver, mHideObserver;
 };
