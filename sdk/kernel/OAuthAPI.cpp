@@ -212,7 +212,10 @@ void OAuthAPI::addToKeychainUsingName(const std::string& name, const std::option
 std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::string& name) const {
     SecureStore::Key key = _getKeychainFindQuery(name);
     if (auto value = SecureStore::standard().findString(key)) return value;
-    // Items stored before they carried a security domain stay the player's tokens until replaced.
+    // Earlier builds of this program stored the items without a security domain. Read only under the
+    // domain, those items would be lost at the update: the consumer key would look changed, the
+    // stored tokens would be wiped and the player would find himself logged out. So an item missing
+    // under the domain is looked for without one; it stays the player's until replaced.
     key.securityDomain.clear();
     return SecureStore::standard().findString(key);
 }
@@ -220,6 +223,8 @@ std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::s
 void OAuthAPI::removeValueFromKeychainUsingName(const std::string& name) {
     SecureStore::Key key = _getKeychainFindQuery(name);
     SecureStore::standard().remove(key);
+    // The item an earlier build stored without a domain goes too; left behind, the read above would
+    // bring a replaced or logged-out token back.
     key.securityDomain.clear();
     SecureStore::standard().remove(key);
 }

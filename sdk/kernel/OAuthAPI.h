@@ -5,7 +5,9 @@
 // token a lifetime. The provider owns exactly one. Main thread only.
 //
 // Keychain items: server = host of the base URL, security domain = host of the authentication URL,
-// account = the item's name, kind "oaut".
+// account = the item's name, kind "oaut". Items that earlier builds stored without a security domain
+// are still read when none lies under the domain, and deleted with it, so an update keeps the player
+// logged in.
 
 #include <optional>
 #include <string>
