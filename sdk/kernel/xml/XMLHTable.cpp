@@ -121,7 +121,8 @@ LPXMLHTABLE XMLHTable_Create(size_t size, int flags) {
 }
 
 void* XMLHTable_Insert(LPXMLHTABLE t, const char* key, void* data) {
-    // A table too full grows first; one that cannot keeps its buckets, longer chains and all.
+    // A table too full grows first (a fixed bucket count made a tag's duplicate check quadratic in its
+    // attributes, see the header); one that cannot grow keeps its buckets, longer chains and all.
     if (static_cast<size_t>(t->count) >= 2 * t->size && t->size < kXMLHTableMostBuckets)
         resizeTable(t, std::min(t->size * 4, kXMLHTableMostBuckets));
     XMLHTABLENODE** slot = findSlot(t, key);

@@ -4,6 +4,12 @@
 // (a bucket holds two on average at most, up to kXMLHTableMostBuckets buckets); its nodes never move,
 // so a value slot stays where it is. Keys are copied unless the table borrows them (then each key
 // must outlive its entry).
+//
+// Why it grows: the duplicate check puts every attribute of a tag, up to the parser's bound of
+// 16,384, in one table created with 255 buckets. Kept at that count, each name was compared with a
+// chain of about n/255 others, so a tag of many attributes took time quadratic in their number
+// (some half a million name comparisons for a tag at the bound, again for each such tag of a reply).
+// Growing, and reserving ahead of a tag's attributes (XMLHTable_Reserve), keeps the check near linear.
 
 #include <cstddef>
 
