@@ -146,9 +146,8 @@ void GameweaveUserOptions::loggedInUserChangedNameTo(const std::string& name) {
     // store no user at all over the player's stored account (the account lost).
     if (!user) user = GWUser::unarchive(defaults().objectForKey(kLocalUser));
     if (!user) user = GWUser::invalidUser();
-    Ref<GWUser> renamed = GWUser::unarchive(user->archive());
-    renamed->setName(name);
-    setLocalUser(renamed);
+    user->setName(name);
+    setLocalUser(user);
 }
 
 std::string GameweaveUserOptions::lastLoggedInUserId() {

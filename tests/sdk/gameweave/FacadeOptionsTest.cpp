@@ -245,6 +245,13 @@ TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
     GameweaveUserOptions::loggedInUserChangedNameTo("Bea");
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Bea");
     EXPECT_TRUE(GameweaveUserOptions::lastLoggedInUserHasSetName());
+    // The local player himself is renamed, so a page holding him shows the new name; the stored one too.
+    EXPECT_EQ(GameweaveUserOptions::localUser(), user);
+    EXPECT_EQ(user->name(), "Bea");
+    EXPECT_EQ(posted.back(), "GWNSNotificationUserChanged 12 12");
+    GameweaveSession::destroySharedInstance();
+    GameweaveSession::createSharedInstance();
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Bea");
 }
 
 // The notices about players carry the players themselves, as the pages that follow them need them.
