@@ -39,8 +39,6 @@ namespace gw {
 
 namespace {
 
-std::optional<std::vector<uint8_t>> sDeviceToken;
-
 void post(const char* name, Value userInfo = Value()) {
     NotificationCenter::defaultCenter().post(Notification{name, nullptr, std::move(userInfo)});
 }
@@ -101,12 +99,8 @@ void GameweaveHooks::gameServerReachabilityChanged(bool reachable) {
 // Push notifications -----------------------------------------------------------------------------------------
 
 void Gameweave::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken) {
-    // Kept for the player's next login, and sent to the server now.
-    sDeviceToken = deviceToken;
     GWPushNotificationService::setDeviceToken(deviceToken, GWDelegate(), GWDelegate());
 }
-
-std::optional<std::vector<uint8_t>> GameweaveHooks::deviceToken() { return sDeviceToken; }
 
 std::optional<std::string> GameweaveHooks::getChallengeIdIfExist(const Value& payload) {
     if (!payload.isDictionary() || payload["notification_type"].asString() != "challenge") return std::nullopt;

@@ -24,8 +24,6 @@ public:
     // The challenge id of a push `payload` whose "notification_type" is "challenge"; nothing otherwise.
     static std::optional<std::string> getChallengeIdIfExist(const Value& payload);
     static void updateApplicationBadge();
-    // The push token the last registration gave (sent to the server with the push service).
-    static std::optional<std::vector<uint8_t>> deviceToken();
 
     static void displayErrorMessage(const std::string& message);
     static void displayErrorMessageAndOfflineButton(const std::string& message);
