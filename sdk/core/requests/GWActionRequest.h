@@ -11,17 +11,14 @@
 // While the dashboard covers the game every type loads at once without a banner. A request of any
 // other type is refused: it is not loaded, and its caller's failure delegate runs.
 //
-// A request whose caller tells the player of its failure itself (a form, in its alert) still runs the
-// special flows of the failure table (426 upgrade required, 430 extended credentials, 450 maintenance),
-// but puts up none of the table's error pages for the other failures: the player hears of each failure
-// once, from the caller, every time.
-//
 // Every request that the provider handed out ends in exactly one of the caller's delegates, also a
 // request that the login flow gives up on (abandonInLightOfASeriousError) or that is refused for its
 // type: those run the failure delegate on the next turn of the main run loop, after leaving the
 // provider's pending list. (A request that ended in neither would leave its caller waiting for ever: a
-// page with its loading view up for good, a service whose next request waits on this one.) Main
-// thread only.
+// page with its loading view up for good, a service whose next request waits on this one.) The one
+// exception is a 430 reply: the caller hears the failure, and when the player then gives the
+// credentials asked for, the flow dispatches the request again and the caller hears its outcome too.
+// Main thread only.
 
 #include <cstdint>
 #include <string>

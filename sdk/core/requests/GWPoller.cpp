@@ -129,6 +129,10 @@ void GWPoller::_onSucceededDownloading(Object* object) {
 void GWPoller::_onFailedDownloading(Object* object) {
     Ref<GWPoller> keep(this);
     auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
+    // The reply's status goes with the notice (0 when none came), so that a listener can tell a server
+    // that refused from one that cannot be reached. Without it a page that polls could only treat every
+    // failure alike: a conversation was closed on the player, and what he was typing lost, whenever
+    // the network dropped.
     int64_t status = 0;
     if (loader && !loader->error() && loader->oauthResponse()) status = loader->oauthResponse()->statusCode();
     NotificationCenter::defaultCenter().post(GWPollingFailedNotification, this,

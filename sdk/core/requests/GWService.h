@@ -15,8 +15,9 @@
 // reply cut short would reach the success delegate as a short or empty series: a failure reported as
 // success, and a list shown with entries missing as if it were whole.) An empty body is an empty
 // series.
-// Unknown elements are skipped; fields whose text is not of their type are refused one by one
-// (logged) and the rest of the reply is delivered.
+// Unknown elements are skipped. Every field takes the value its text gives as the platform reads it
+// (GWResourceFieldCodec), except a date field whose text is no date: it receives no date (logged),
+// and the rest of the reply is delivered.
 
 #include <cstdint>
 #include <optional>
@@ -56,7 +57,9 @@ public:
     // `onFailure` nothing, on the main thread. `requestType` 0-3 (GWActionRequest), `notice` may be
     // null. Answers the provider's handle, or null when the provider refuses (the player has not
     // approved the SDK, the SDK is disabled, there is no provider or no server): then neither delegate
-    // runs, and the caller tells from the answer. A request that is sent runs exactly one of them.
+    // runs, and the caller tells from the answer. A request that is sent runs exactly one of them,
+    // except after a 430 reply: the failure delegate runs, and when the player then gives the
+    // credentials asked for, the request is sent again and one of them runs once more.
     Ref<GWRequestHandle> getAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                    const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice);
     Ref<GWRequestHandle> postAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
