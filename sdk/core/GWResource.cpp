@@ -1,12 +1,11 @@
 #include "sdk/core/GWResource.h"
 
-#include <charconv>
-
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/GWXmlResourceWriter.h"
@@ -44,12 +43,8 @@ void GWReportMissingOverride(const std::string& className, const char* operation
 }
 
 uint64_t GWResource::numericResourceId() const {
-    if (!mResourceId || mResourceId->empty()) return 0;
-    const std::string& text = *mResourceId;
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return 0;
-    return value;
+    if (!mResourceId) return 0;
+    return static_cast<uint64_t>(GWResourceFieldCodec<int64_t>::fromText(*mResourceId));
 }
 
 std::string GWResource::getResourceName() const {

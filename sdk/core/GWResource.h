@@ -39,7 +39,9 @@ public:
     const std::optional<std::string>& resourceId() const { return mResourceId; }
     void setResourceId(std::optional<std::string> resourceId) { mResourceId = std::move(resourceId); }
 
-    // The id as an unsigned 64-bit number: 0 when absent or not a whole decimal number that fits.
+    // The id read as the platform reads a 64-bit integer, like a typed field (GWResourceFieldCodec):
+    // the number the text begins with, so " 12", "+12" and "12abc" are 12; 0 when absent or no number.
+    // Answered as unsigned, the way ids are compared.
     uint64_t numericResourceId() const;
 
     // Overridables: every concrete class answers these. The base reports

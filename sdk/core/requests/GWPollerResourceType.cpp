@@ -1,6 +1,6 @@
 #include "sdk/core/requests/GWPollerResourceType.h"
 
-#include <charconv>
+#include "sdk/core/GWResourceFieldCodec.h"
 
 namespace gw {
 
@@ -9,11 +9,7 @@ GWPollerResourceType::GWPollerResourceType(std::string name, std::string discove
 
 void GWPollerResourceType::addResource(const Ref<GWResource>& resource) {
     if (!resource) return;
-    int64_t id = 0;
-    if (const auto& text = resource->resourceId()) {
-        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), id);
-        if (ec != std::errc() || end != text->data() + text->size()) id = 0;
-    }
+    const int64_t id = resource->resourceId() ? GWResourceFieldCodec<int64_t>::fromText(*resource->resourceId()) : 0;
     if (id > mLastSeenId) mLastSeenId = id;
     mNewResources.push_back(Ref<Object>(resource));
 }

@@ -20,7 +20,8 @@ public:
     GWPollerResourceType(std::string name, std::string discoveryNotification);
 
     // Raises the last seen id to the resource's id when that is greater, then appends the resource
-    // (retained) whatever its id. An id that is not a whole number counts as 0.
+    // (retained) whatever its id. The id is read as a typed field's 64-bit integer (the number the
+    // text begins with; 0 when there is none).
     void addResource(const Ref<GWResource>& resource);
     // Empties the list of new resources.
     void markNewResourcesOld() { mNewResources.clear(); }

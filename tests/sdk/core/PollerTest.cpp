@@ -142,6 +142,23 @@ TEST_F(PollerTest, NewSinceIdsAndDiscoveryNotifications) {
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 1, sent.end()), (std::vector<std::string>{"0", "5", "5", "42", "0"}));
 }
 
+TEST(PollerResourceTypeTest, AnIdIsTheNumberItsTextBeginsWith) {
+    const struct {
+        const char* id;
+        int64_t lastSeen;
+    } cases[] = {
+        {"5", 5}, {" 6", 6}, {"+7", 7}, {"8x", 8}, {"x9", 0}, {"-3", 0}, {"99999999999999999999", INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        GWPollerResourceType type("chat_message", "");
+        auto resource = make<GWResource>();
+        resource->setResourceId(std::string(c.id));
+        type.addResource(resource);
+        EXPECT_EQ(type.lastSeenId(), c.lastSeen) << c.id;
+        EXPECT_EQ(type.newResources().size(), 1u);
+    }
+}
+
 TEST_F(PollerTest, RegistrationOfClasses) {
     poller->registerResourceClass("NoSuchClass");  // reported, ignored
     EXPECT_EQ(poller->getRegisteredResourceClassWithName("chat_message"), "TestChatMessage");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +57,9 @@ TEST(TableSectionMergeTest, MergesByTable) {
          {"10", "-", "9", "8"}, 1},
         {"empty incoming page", {"5"}, {}, true, true, {"5"}, 0},
         {"into an empty page", {}, {"2", "1"}, true, false, {"2", "1"}, 2},
-        {"ids compared as unsigned 64-bit", {"18446744073709551615"}, {"18446744073709551614"}, false, false,
-         {"18446744073709551615", "18446744073709551614"}, 1},
+        {"ids compared as unsigned 64-bit", {"-1", "5"}, {"5"}, true, false, {"-1", "5"}, 0},
+        {"padded or suffixed ids are the known rows", {"12", "11"}, {" 13", "+12", "11x"}, true, true,
+         {" 13", "12", "11"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +71,22 @@ TEST(TableSectionMergeTest, MergesByTable) {
         EXPECT_EQ(mine->page()->header(), c.added ? theirs->page()->header() : oldHeader);
         EXPECT_EQ(mine->expandedViews().size(), mine->page()->count());
         EXPECT_EQ(theirs->page()->count(), c.incoming.size()) << "the other section is left alone";
+    }
+}
+
+TEST(TableSectionMergeTest, AnIdIsTheNumberItsTextBeginsWith) {
+    const struct {
+        std::optional<std::string> id;
+        uint64_t number;
+    } cases[] = {
+        {"12", 12}, {" 12", 12}, {"+12", 12}, {"12abc", 12}, {"abc", 0}, {"", 0}, {std::nullopt, 0},
+        {"-1", UINT64_MAX},  // a 64-bit integer, compared as unsigned
+        {"99999999999999999999", uint64_t(INT64_MAX)},
+    };
+    for (const auto& c : cases) {
+        auto resource = make<GWResource>();
+        resource->setResourceId(c.id);
+        EXPECT_EQ(resource->numericResourceId(), c.number) << c.id.value_or("(none)");
     }
 }
 
