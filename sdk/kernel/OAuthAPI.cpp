@@ -213,9 +213,9 @@ std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::s
     SecureStore::Key key = _getKeychainFindQuery(name);
     if (auto value = SecureStore::standard().findString(key)) return value;
     // Earlier builds of this program stored the items without a security domain. Read only under the
-    // domain, those items would be lost at the update: the consumer key would look changed, the
-    // stored tokens would be wiped and the player would find himself logged out. So an item missing
-    // under the domain is looked for without one; it stays the player's until replaced.
+    // domain, they would be lost at the update: the stored consumer key would look absent, the stored
+    // tokens would be dropped and the player would find himself logged out. So an item missing under
+    // the domain is looked for without one; it stays the player's until replaced.
     key.securityDomain.clear();
     return SecureStore::standard().findString(key);
 }
