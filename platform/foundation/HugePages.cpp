@@ -26,4 +26,30 @@ void HugePages::unmap(void* memory, size_t bytes) noexcept {
     if (memory) ::munmap(memory, bytes);
 }
 
+void HugePages::lazyFree(void* memory, size_t bytes) noexcept {
+#ifdef MADV_FREE
+    ::madvise(memory, bytes, MADV_FREE);
+#else
+    static_cast<void>(memory), static_cast<void>(bytes);
+#endif
+}
+
+void HugePages::prefault(void* memory, size_t bytes) noexcept {
+    const auto start = reinterpret_cast<uintptr_t>(memory);
+    const auto end = start + bytes;
+    const auto inside = [&](uintptr_t unit, void*& from) {
+        const uintptr_t first = (start + unit - 1) & ~(unit - 1);
+        const uintptr_t last = end & ~(unit - 1);
+        from = reinterpret_cast<void*>(first);
+        return last > first ? last - first : 0;
+    };
+    void* from = nullptr;
+#ifdef MADV_HUGEPAGE
+    if (const size_t huge = inside(kBytes, from)) ::madvise(from, huge, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    if (const size_t pages = inside(4096, from)) ::madvise(from, pages, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace gw

@@ -18,6 +18,14 @@ public:
     static void* map(size_t bytes);
     // Hands back memory that map() gave, of the same size.
     static void unmap(void* memory, size_t bytes) noexcept;
+    // Lets the kernel take back the pages of memory that map() gave when it runs short, keeping the
+    // mapping: written again before that, they cost nothing; after, a fault each, as fresh memory.
+    static void lazyFree(void* memory, size_t bytes) noexcept;
+
+    // For memory of any origin (the C heap's too) about to be filled at once: asks huge pages for the
+    // runs of kBytes that lie whole within it, then faults all its pages in with one call, which
+    // costs far less than a fault a page as it is filled. A kernel without either advice ignores it.
+    static void prefault(void* memory, size_t bytes) noexcept;
 };
 
 }  // namespace gw

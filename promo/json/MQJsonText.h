@@ -7,8 +7,9 @@
 // made. Up to 64 KiB, the text goes on in a head of the C heap's, grown in place where the heap can.
 // Beyond them, a std::string grown in place would cost a large text far more than the writing: each
 // doubling fills the new room with zeros and copies everything into fresh pages, each page a fault.
-// So the rest goes into runs of huge pages (the thread keeps one, the others are mapped for the
-// write). The text is copied into its string once, at the end.
+// So the rest goes into runs of huge pages, which the thread keeps for its next large text (up to
+// 64 MiB, lazily freed between texts). The text is copied into its string once, at the end, whose
+// pages are faulted in at once before the copy.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,13 +72,11 @@ public:
     std::string take();
 
 private:
-    // A run of the text past the head: its start, what was written into it, its size, and whether it
-    // is the thread's kept run (else it was mapped for this text).
+    // A run of the text past the head: its start, what was written into it, and its size.
     struct Run {
         char* start;
         size_t used;
         size_t size;
-        bool kept;
     };
 
     // Makes room for `n` bytes: the head grown while it stays within its most, else a run.
@@ -92,6 +91,7 @@ private:
     size_t headSize_ = 0;
     size_t headUsed_ = 0;     // once the runs have begun
     std::vector<Run> runs_;   // the current one last, if any
+    bool borrowed_ = false;   // whether this text has the thread's kept runs
     char room_[kRoomBytes];
 };
 

@@ -23,9 +23,11 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/TextCodec.h"
+#include "promo/json/MQJsonText.h"
 #include "promo/json/MQ_JsonParser.h"
 #include "promo/json/MQ_JsonWriter.h"
 
@@ -554,6 +556,47 @@ TEST(JsonReference, LargeTextsAreWrittenAsTheReferenceWritesThem) {
     const std::optional<Value> read = parser.objectWithString(*written);
     ASSERT_TRUE(read) << parser.errorTraceDescription();
     EXPECT_TRUE(*read == value);
+
+    // A shorter text of other content next, into the runs the first one handed back: only its own
+    // bytes come out.
+    json second = json::array();
+    for (size_t i = 0; i < 40000; ++i) second.push_back(static_cast<int64_t>(rng() % 1000));
+    second.push_back(huge.substr(0, 2 * 1024 * 1024 + 17));
+    const std::optional<std::string> again = writer.stringWithObject(fromReference(second));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again == second.dump());
+}
+
+// Two texts of several runs each written at once on one thread (the second maps runs of its own while
+// the first has the thread's), then again on that thread and on another: each holds exactly its bytes.
+TEST(JsonReference, LargeTextsWrittenSideBySideKeepTheirOwnBytes) {
+    const auto fill = [](MQJsonText& text, char first, size_t bytes) {
+        std::string piece(1000, first);
+        for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(first + i % 7);
+        for (size_t at = 0; at < bytes; at += piece.size()) text.put(piece.data(), piece.size());
+    };
+    const auto expected = [](char first, size_t bytes) {
+        std::string text;
+        for (size_t at = 0; at < bytes; at += 1000)
+            for (size_t i = 0; i < 1000; ++i) text += static_cast<char>(first + i % 7);
+        return text;
+    };
+    const auto sideBySide = [&] {
+        for (int round = 0; round < 2; ++round) {
+            MQJsonText a, b;
+            fill(a, 'a', 5 * 1024 * 1024);
+            fill(b, 'k', 3 * 1024 * 1024 + round * 1024 * 1024);
+            fill(a, 'a', 1000);
+            const std::string takenB = b.take();
+            const std::string takenA = a.take();
+            EXPECT_TRUE(takenA == expected('a', 5 * 1024 * 1024 + 1000));
+            EXPECT_TRUE(takenB == expected('k', 3 * 1024 * 1024 + round * 1024 * 1024));
+        }
+    };
+    sideBySide();
+    std::thread other(sideBySide);
+    other.join();
+    sideBySide();
 }
 
 }  // namespace
