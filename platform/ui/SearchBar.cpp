@@ -43,11 +43,11 @@ public:
         ctx.lineTo(cx + edge + 4, cy + edge + 4);
         ctx.strokePath();
 
-        const Rect text(r.x() + kSearchBarTextStart, r.y(), std::max(0.0, r.width() - kSearchBarTextStart - kSearchBarTextEnd),
+        const Rect textArea(r.x() + kSearchBarTextStart, r.y(), std::max(0.0, r.width() - kSearchBarTextStart - kSearchBarTextEnd),
                         r.height());
         ctx.save();
-        ctx.clipToRect(text);
-        TextField::draw(ctx, text);
+        ctx.clipToRect(textArea);
+        TextField::draw(ctx, textArea);
         ctx.restore();
     }
 };
