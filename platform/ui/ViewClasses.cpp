@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -31,6 +32,7 @@ void registerViewClasses() {
     add<Switch>("Switch");
     add<ActivityIndicator>("ActivityIndicator");
     add<ScrollView>("ScrollView");
+    add<SearchBar>("SearchBar");
     add<TableView>("TableView");
     add<TextField>("TextField");
     add<TextView>("TextView");

@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -272,6 +273,11 @@ private:
         } else if (auto* cell = dynamic_cast<TableViewCell*>(view)) {
             if (key == "reuseIdentifier") return cell->setReuseIdentifier(text(value, key)), true;
             if (key == "selectionStyle") return cell->setSelectionStyle(TableViewCell::SelectionStyle(int(number(value, key)))), true;
+        } else if (auto* bar = dynamic_cast<SearchBar*>(view)) {
+            if (key == "text") return bar->setText(text(value, key)), true;
+            if (key == "placeholder") return bar->setPlaceholder(text(value, key)), true;
+            if (key == "tintColor") return bar->setTintColor(color(value, key)), true;
+            if (key == "delegate") return searchDelegates_.push_back({bar, text(value, key)}), true;
         } else if (auto* scroll = dynamic_cast<ScrollView*>(view)) {
             if (key == "contentSize") {
                 Point p = point(value, key);
@@ -298,6 +304,16 @@ private:
         }
         for (const Connection& c : connections_)
             if (!owner_ || !owner_->connectOutlet(c.outlet, c.object)) fault("the owner has no outlet \"" + c.outlet + "\"");
+        for (const auto& [bar, name] : searchDelegates_) {
+            SearchBarDelegate* delegate = nullptr;
+            if (name == "owner") {
+                delegate = dynamic_cast<SearchBarDelegate*>(owner_);
+            } else if (auto it = ids_.find(name); it != ids_.end()) {
+                delegate = dynamic_cast<SearchBarDelegate*>(it->second);
+            }
+            if (!delegate) fault("the search bar's delegate \"" + name + "\" is no search bar delegate");
+            bar->setDelegate(delegate);
+        }
         for (const ActionLink& a : actions_) {
             GWLayoutOwner* target = owner_;
             if (!a.target.empty()) {
@@ -323,6 +339,8 @@ private:
     std::vector<Connection> connections_;
     std::vector<InnerConnection> pendingInner_;
     std::vector<ActionLink> actions_;
+    // Search bars and their delegate: "owner" or an object's id.
+    std::vector<std::pair<SearchBar*, std::string>> searchDelegates_;
     std::vector<GWLayoutDecodable*> awaken_;
 };
 

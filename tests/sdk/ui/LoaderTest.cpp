@@ -236,6 +236,8 @@ TEST_F(LoaderTest, EveryFaultOfALayoutFailsTheLoadNamingFileAndFault) {
         {layoutOf({withTitle, view("Label", {{"colour", 1}})}), "Board.layout: objects (Label): unknown key \"colour\""},
         {layoutOf({withTitle, view("Label", {{"frame", "wide"}})}), "Board.layout: \"frame\" must be an array of 4 numbers"},
         {layoutOf({withTitle, view("Button", {{"action", "pressedNothing"}})}), "Board.layout: no target has the action \"pressedNothing\""},
+        {layoutOf({withTitle, view("SearchBar", {{"delegate", "owner"}})}),
+         "Board.layout: the search bar's delegate \"owner\" is no search bar delegate"},
         {Value::array(), "Board.layout: the root must be a dictionary with an \"objects\" array"},
     };
     for (const Case& c : cases) {

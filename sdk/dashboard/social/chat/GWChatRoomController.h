@@ -32,6 +32,8 @@ public:
     bool shouldRefreshAfterNotification() override { return true; }
     std::string getNotificationToRefreshAfter() override;
     bool isNewContentShownAtBottom() override { return true; }
+    // The messages come through the poller, not by pages, and there is no paged load: a "load more"
+    // row would send its tap to the base's paged hook, which stops the program.
     bool allowPagination() override { return false; }
     // No request: the messages arrive through the poller.
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;

@@ -1,9 +1,10 @@
 #pragma once
 // The page "SelectChatRoomDefinition": the kinds of chat room the opener asked for (global, developer,
 // the game's), with the room last visited on top. Choosing a kind lists its rooms, or joins the only
-// one; choosing a room joins it and opens it. Every failure ends on an error page, never two. The page
-// asks the server again each time it is shown, so that the last room's count of players is the
-// server's (until the reply comes, the room as the player joined it stands in).
+// one; choosing a room joins it and opens it. Every failure ends on an error page, never two. The list
+// is asked for when the page is first shown, and on a later showing only while it has no rows; each
+// time the page is shown again, the room last joined (as the join's reply counted its players) stands
+// on top in place of the one there before.
 
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/services/community/GWChatRoom.h"
@@ -27,6 +28,9 @@ public:
     bool usePlainTableSectionHeaders() override { return true; }
     std::optional<std::string> getTableHeaderControllerName() override { return std::nullopt; }
     std::string getNoDataFoundMessage() override { return "There are no available chat rooms"; }
+    // The kinds come in one reply and there is no paged load: a reply that named further pages would
+    // otherwise give the list a "load more" row that sends its tap to the base's paged hook, which
+    // stops the program.
     bool allowPagination() override { return false; }
     Object* getService() override;
     void populateResourceMap(GWResourceControllerMap* map) override;

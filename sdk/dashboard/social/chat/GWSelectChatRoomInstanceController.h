@@ -21,6 +21,8 @@ public:
 
     std::optional<std::string> getTableHeaderControllerName() override { return std::nullopt; }
     std::string getNoDataFoundMessage() override { return "There are no available chat room instances"; }
+    // The rooms are those the kind page downloaded, and there is no paged load here: a "load more" row
+    // would send its tap to the base's paged hook, which stops the program.
     bool allowPagination() override { return false; }
     Object* getService() override;
     void populateResourceMap(GWResourceControllerMap* map) override;

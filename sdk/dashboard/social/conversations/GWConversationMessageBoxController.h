@@ -8,7 +8,9 @@
 // every message written while earlier ones of the conversation wait there, so that they keep their
 // order; the box's owner hears of them through onSendFailed, and shows that they wait. A message the
 // server refuses goes back into the box, before anything typed since, and an alert says why, as every
-// form tells a failed post; the SDK's error screens stay out of both.
+// form tells a failed post. The post takes the request road of every form: an outage brings the
+// offline page, and the replies that call for a page of their own (a login, an upgrade, further
+// credentials, maintenance) bring it.
 
 #include <functional>
 
@@ -49,7 +51,6 @@ public:
     void addHiddenParameters(GWISerializer* serializer) override;
     void onBeforeFormSubmitted() override;
     void onFormSubmitted() override;
-    int getRequestType() override { return 3; }
     void presentFormError(const std::string& message, GWRequestFailure* failure) override;
     bool shouldShowLoadingScreenWhileSubmitting() override { return false; }
     std::string getLoadingScreenText() override { return ""; }

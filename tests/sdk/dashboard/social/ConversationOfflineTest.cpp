@@ -1,9 +1,10 @@
 // A conversation in the open dashboard while the Gameweave server is stopped and started again: the
-// page stays with a notice of its own (no error page takes the dashboard's stack), a message written
-// meanwhile is kept in the outbox, shown in place as waiting, and sent once the server answers, also
-// after the player has left the page or the game, and stored once however many of its replies are
-// lost; one the server then refuses comes back into the box; the posts stand in the order the server
-// stored them.
+// page's polls leave it where it is with a notice of its own (no error page takes the dashboard's
+// stack); a message written meanwhile brings the offline page, as any form's post does, and is kept in
+// the outbox, shown in place as waiting, and sent once the server answers, also after the player has
+// left the page or the game, and stored once however many of its replies are lost; one the server then
+// refuses comes back into the box; the posts stand in the order the server stored them. Replies that
+// call for a page of their own bring it.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWConversationService.h"
+#include "platform/ui/PopupPresenter.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
 namespace gw::testing {
@@ -51,6 +54,19 @@ protected:
         ASSERT_TRUE(driver.tap(field));
         for (char c : text) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
         ASSERT_TRUE(driver.pressButton("Send"));
+    }
+    // A post is a form's like any other: when it finds nobody the offline page comes over the
+    // conversation, and the player goes back from it to the conversation.
+    void leaveTheOfflinePage(GWConversationController& page) {
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            auto* shown = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+            return shown && shown->isOfflinePage();
+        }));
+        loop().advance(0.5);
+        nav->popViewController(true);
+        loop().advance(1.0);
+        ASSERT_EQ(nav->topViewController(), &page);
     }
     // The conversation's posts the server stored, oldest first.
     std::vector<std::string> storedPosts(const std::string& id) {
@@ -118,6 +134,7 @@ protected:
         stopServerWhenQuiet();
         write(*page, text);
         EXPECT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+        leaveTheOfflinePage(*page);
         nav->popViewController(true);
         loop().advance(1.0);
         return id;
@@ -139,6 +156,7 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
 
     write(*page, "are you there?");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    leaveTheOfflinePage(*page);
     EXPECT_EQ(page->messageBox()->messageField()->text(), "");
     EXPECT_NE(page->noticeLabel()->text().find("kept"), std::string::npos);
     // A second one waits behind the first, without a try of its own.
@@ -186,6 +204,7 @@ TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIs
     stopServerWhenQuiet();
     write(*page, "are you there?");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    leaveTheOfflinePage(*page);
     write(*page, "hello?");
     const std::string mark = GWConversationWaitingMessage::kMark;
     const auto texts = [&] {
@@ -226,6 +245,7 @@ TEST_F(ConversationOfflineTest, AfterAnOutageThePostsStandInTheOrderTheServerSto
     stopServerWhenQuiet();
     write(*page, "mine");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    leaveTheOfflinePage(*page);
     server->state().forums.addPost(std::stoll(id), ann, "hers");
     // The outbox gets through before the page polls again.
     page->poller()->stopPolling();
@@ -300,6 +320,51 @@ TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox)
     EXPECT_EQ(page->messageBox()->messageField()->text(), "too late");
     EXPECT_NE(page->noticeLabel()->text().find("not sent"), std::string::npos);
     EXPECT_TRUE(storedPosts(id).empty());
+}
+
+// A post goes the request road of every form: a reply asking for an upgrade (426) or telling of
+// maintenance (450) brings that page over the conversation, and the message, refused, is back in the
+// box with the form's alert rather than kept for later.
+TEST_F(ConversationOfflineTest, APostAnsweredWithAnUpgradeOrMaintenanceBringsThatPage) {
+    struct Case {
+        int status;
+        const char* reply;
+        bool maintenance;
+        const char* shown;
+    } cases[] = {
+        {426, "<errors><error_message>Please upgrade %@ to keep playing.</error_message></errors>", false,
+         "Please upgrade Brainloaf to keep playing."},
+        {450, "<server_interruption_notice>Back at noon, brains willing.</server_interruption_notice>", true, ""},
+    };
+    auto page = openConversation();
+    const std::string id = *page->conversationId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        server->failures().set("discussions/" + id + "/posts.xml", server::FailureRule::withStatus(c.status, c.reply).once());
+        write(*page, "still there?");
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            return dynamic_cast<GWDeadEndErrorController*>(nav->topViewController()) != nullptr;
+        }));
+        loop().advance(1.0);
+        auto* shown = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+        EXPECT_EQ(dynamic_cast<GWServerMaintenanceNoticeController*>(shown) != nullptr, c.maintenance);
+        if (*c.shown) {
+            EXPECT_TRUE(driver.findByText(c.shown));
+        }
+        EXPECT_EQ(page->messageBox()->messageField()->text(), "still there?");
+        EXPECT_EQ(waiting(id), 0u);
+        EXPECT_TRUE(storedPosts(id).empty());
+        while (!PopupPresenter::popups().empty()) {
+            auto* alert = dynamic_cast<AlertView*>(PopupPresenter::popups().front());
+            ASSERT_TRUE(alert);
+            alert->dismissWithClickedButtonIndex(0, false);
+            loop().advance(0.3);
+        }
+        nav->popToViewController(page.get(), false);
+        loop().advance(1.0);
+        page->messageBox()->messageField()->setText("");
+    }
 }
 
 TEST_F(ConversationOfflineTest, AKeptMessageOutlivesTheGameAndGoesWithTheNextSession) {

@@ -10,6 +10,7 @@
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
+#include "sdk/dashboard/social/players/GWFindUserController.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/community/GWSubscription.h"
@@ -112,6 +113,17 @@ TEST_F(SocialGoldenTest, ForumThreadWithItsSubscribeRowAndPosts) {
     showPage(page, {post(player("3", "Ann", "Brainloaf"), "Move the mayor toward a corner in the first three turns."),
                     post(player("4", "Bob"), "Agreed.")});
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/social/golden/forum_thread.png", 2));
+}
+
+// The search page under its search bar, the name searched in the bar and the players found below.
+TEST_F(SocialGoldenTest, FindUserUnderItsSearchBar) {
+    auto page = make<GWFindUserController>();
+    showPage(page, {player("3", "Ann", "Brainloaf"), player("4", "Annabel")});
+    auto* header = page->tableHeader<GWFindUserHeaderController>();
+    ASSERT_TRUE(header && header->searchBar());
+    header->searchBar()->setText("Ann");
+    loop().advance(1.0);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/social/golden/find_user.png", 2));
 }
 
 }  // namespace

@@ -160,11 +160,15 @@ TEST_F(PlayersPagesTest, APlayerIsFoundByTheNameTypedInTheSearch) {
     show(page);
     EXPECT_TRUE(driver.findByText("Search for friends by their Weave name."));
     const size_t before = server->requests().size();
-    auto* field = dynamic_cast<TextField*>(driver.findByClass("TextField"));
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(driver.typeText(field, "Ann"));
-    ASSERT_TRUE(driver.pressReturn());
+    // The header's search bar, loaded from its layout, reports to the page.
+    auto* bar = driver.findOfType<SearchBar>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->delegate(), static_cast<SearchBarDelegate*>(page.get()));
+    ASSERT_TRUE(driver.typeText(bar->searchField(), "Ann"));
     EXPECT_EQ(server->requests().size(), before);  // nothing until the search
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_FALSE(bar->searchField()->isEditing());  // the keyboard goes
+    EXPECT_EQ(page->currentName(), "Ann");
     ASSERT_TRUE(until([&] { return page->sections().has_value() && page->getNumCellsInTable() > 0 && driver.findByText("Ann"); }));
     ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, 0}));
     settle();
