@@ -237,7 +237,8 @@ void SoundController::PlayMusic(uint32_t id, bool loop) {
     std::string error;
     musicPlayer = gw::MusicPlayer::create(it->second, &error);
     if (!musicPlayer) {
-        gw::logf("ERROR SoundManager: Could not play music for key '%d' (%s)", static_cast<int>(id), error.c_str());
+        gw::logf("ERROR SoundManager: Could not play music for key '%d'", static_cast<int>(id));
+        if (!error.empty()) gw::logf("SoundManager: %s", error.c_str());
         return;
     }
     musicPlayer->setDelegate(playerDelegate.get());

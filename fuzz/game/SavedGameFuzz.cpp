@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (game.validResume) {
-        if (game.AIDifficulty < gw::MIN_SAVED_DIFFICULTY || game.AIDifficulty > gw::MAX_SAVED_DIFFICULTY) std::abort();
+        if (game.AIDifficulty > gw::MAX_SAVED_DIFFICULTY) std::abort();
         if (game.turn != 0 && game.turn != 1) std::abort();
         for (const auto& move : game.moves)
             if (move.killCount > 4 || !gw::OnBoard(move.from) || !gw::OnBoard(move.to)) std::abort();

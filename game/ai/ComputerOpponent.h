@@ -46,7 +46,10 @@ public:
     // started (then AIProcessing stays clear and the board screen may try again). Else sets
     // AIProcessing, copies `game`, squareScores, AIDifficulty and AIColor, starts the worker and
     // answers true. The caller may change `game` as soon as this returns; the search never sees it.
-    // Main thread only.
+    // The rules are asked as well as `gameDecided` so that no caller whose flags lag behind the board
+    // (or that passes none) starts a search with no legal move: it would answer an empty move from
+    // (0, 0) to (0, 0) and queue it for the board to play. A position CheckWin leaves open always
+    // has moves for both sides. Main thread only.
     bool ProcessAITurn(const GameState& game, bool gameDecided = false);
 
     // Waits until the worker of the last search has ended (its move, if any, is queued). For

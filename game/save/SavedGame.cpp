@@ -147,7 +147,7 @@ bool DecodeSavedGame(std::span<const uint8_t> bytes, SavedGame& out, std::string
     if (out.AIColor != 0 && out.AIColor != 1 && out.AIColor != 5)
         return fail("game mode " + std::to_string(out.AIColor) + " cannot be resumed");
     if (out.turn != 0 && out.turn != 1) return fail("side to move " + std::to_string(out.turn));
-    if (out.AIDifficulty < MIN_SAVED_DIFFICULTY || out.AIDifficulty > MAX_SAVED_DIFFICULTY)
+    if (out.AIDifficulty > MAX_SAVED_DIFFICULTY)
         return fail("search depth " + std::to_string(out.AIDifficulty) + " is out of range");
     if (out.MoveCount < 0) return fail("a negative move count");
     return true;

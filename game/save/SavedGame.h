@@ -34,8 +34,9 @@ struct SavedGame {
     int32_t MoveCount = 0;
 };
 
-// Search depths a saved game may ask for; the game plays at 2.
-constexpr int32_t MIN_SAVED_DIFFICULTY = 1;
+// The deepest search a saved game may ask for; the game plays at 2. A larger depth would make the
+// computer's search run for hours on the player's first turn. Any depth up to it is taken as it
+// stands: 0 and below make a single iteration that searches the first generated move only.
 constexpr int32_t MAX_SAVED_DIFFICULTY = 4;
 // Serials of the pieces' sprites on a board: 0 to 12.
 constexpr int32_t PIECE_SERIALS = 13;
@@ -47,8 +48,9 @@ std::vector<uint8_t> EncodeSavedGame(const SavedGame& game);
 // Reads a saved game. Answers false with a reason in `error` (may be null), leaving `out` in an
 // unspecified state, when the bytes are not a complete, consistent saved game: a first byte other
 // than 0 or 1, a file that ends early or runs on past its end, a piece code or serial out of range,
-// a serial used twice or naming the wrong kind of piece, not exactly one king, a mode, side or depth
-// out of range, a move off the board or with more than four captures, a negative move count.
+// a serial used twice or naming the wrong kind of piece, not exactly one king, a mode or side out of
+// range, a depth above MAX_SAVED_DIFFICULTY, a move off the board or with more than four captures, a
+// negative move count.
 bool DecodeSavedGame(std::span<const uint8_t> bytes, SavedGame& out, std::string* error);
 
 }  // namespace gw

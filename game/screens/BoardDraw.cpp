@@ -166,7 +166,10 @@ void drawRetryScreen() {
     if (HandleMenuButton(playagain)) {
         validResume = false;
         Game::SaveState();
-        validResume = true;  // the new game is the one to resume from now on
+        // Set again once the ended game is saved: left clear, every later save (the "Main Menu"
+        // button, the application's end) would write a file holding no game, and the game started
+        // here would be lost: the menus would have nothing to resume.
+        validResume = true;
         Game::LoadThemeContent(true);
         ResetGUIState();
         screenTextures()->end();

@@ -152,7 +152,7 @@ std::optional<Value> MQTemplateStandardMarkers::startFor(const std::vector<std::
     e.blockStarted = true;
     if (!accepted) {
         f.refused = true;
-        f.disabledOutput = e.outputEnabled;
+        f.disabledOutput = e.outputEnabled;  // off already (a false "if"): stays off past "/for"
         e.outputEnabled = false;
         forStack_.push_back(std::move(f));
         return std::nullopt;
@@ -181,7 +181,7 @@ void MQTemplateStandardMarkers::endFor(MQMarkerEncounter& e) {
     if (!currentBlockMatchesTopOfStack(e.currentBlockInfo, forStack_)) return;
     ForState& f = forStack_.back();
     auto finish = [&] {
-        if (f.refused && f.disabledOutput) e.outputEnabled = true;
+        if (f.refused && f.disabledOutput) e.outputEnabled = true;  // never inside a false "if"
         forStack_.pop_back();
         e.blockEnded = true;
     };

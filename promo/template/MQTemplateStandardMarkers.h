@@ -48,7 +48,10 @@ private:
         MQRange markerRange;
         size_t resumeAt = 0;        // right after the "for" marker
         bool refused = false;       // the loop does not run; its block only keeps output off
-        bool disabledOutput = false;  // this loop switched output off (so its end switches it on)
+        // This loop switched output off, so its end switches it back on. A refused loop inside a false
+        // "if" finds output already off and leaves it so at its "/for"; switching it on there would
+        // write the rest of the "if"'s block, which the condition keeps out.
+        bool disabledOutput = false;
         bool collectionForm = false;
         std::string variable;
         Value elements;             // collection form: the elements, in visiting order

@@ -90,6 +90,10 @@ Value MQStringUtil::dictionaryWithQueryString(std::string_view text) {
         if (eq != std::string_view::npos && piece.find('=', eq + 1) == std::string_view::npos) {
             std::optional<std::string> key = stringByUrlDecodingString(piece.substr(0, eq));
             std::optional<std::string> value = stringByUrlDecodingString(piece.substr(eq + 1));
+            // A pair whose escapes are malformed or do not decode to UTF-8 has no text to store and is
+            // dropped, the rest of the query kept. The query is a page's text: taking such a pair
+            // anyway would store a value the page never sent (an empty one) or hand the commands bytes
+            // that are not text, which the JSON of their results and callbacks refuses.
             if (key && value) out.set(std::move(*key), Value(std::move(*value)));
         }
         start = end + 1;

@@ -7,7 +7,7 @@
 namespace gw {
 
 MQRoundedRectView::MQRoundedRectView(const Rect& frame) : View(frame) {
-    setBackgroundColor(Color::clear());
+    View::setBackgroundColor(Color::clear());
     setOpaque(false);
 }
 

@@ -16,6 +16,9 @@ public:
     // The fill; the platform background stays clear.
     Color rrBackgroundColor() const { return rrBackgroundColor_; }
     void setRrBackgroundColor(Color c) { rrBackgroundColor_ = c; }
+    // Colouring the view colours the box: the colour becomes the fill, and the view behind the
+    // rounded corners stays clear.
+    void setBackgroundColor(Color c) override { setRrBackgroundColor(c); }
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double w) { borderWidth_ = w; }
     // The corner radius, capped at half the width and half the height when drawn.

@@ -15,7 +15,8 @@ struct GWLocalConfiguration {
 
     // What this machine says: the bundle facts from the bundle's information dictionary (none when the
     // bundle has no such text); the locale from LC_ALL, LC_MESSAGES or LANG ("en_US"
-    // when none names one); the machine, system name and release from uname.
+    // when none names one); the device type is the device's model ("PC"), the system name "Linux"
+    // and the system version the kernel release from uname.
     static GWLocalConfiguration fromSystem();
 };
 

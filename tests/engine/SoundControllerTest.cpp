@@ -260,7 +260,12 @@ TEST_F(SoundControllerTest, MissingOrBrokenMusicIsReportedByNameAndPlaysNothing)
     EXPECT_TRUE(log.has({"nothing.mp3"}));
     EXPECT_EQ(printed([&] { sound->PlayMusic(5, true); }), "No Path for Key 5 found\n");
     sound->PlayMusic(6, true);
-    EXPECT_TRUE(log.has({"ERROR SoundManager: Could not play music for key '6'", "noise.mp3"}));
+    // The system's line stands as it is; the platform's reason follows on its own line.
+    const std::vector<std::string>& lines = log.lines();
+    auto failed = std::find(lines.begin(), lines.end(), "ERROR SoundManager: Could not play music for key '6'");
+    ASSERT_NE(failed, lines.end());
+    ASSERT_NE(failed + 1, lines.end());
+    EXPECT_NE(failed[1].find("noise.mp3"), std::string::npos) << failed[1];
     EXPECT_EQ(sound->MusicPlayer(), nullptr);
     sound->StopMusic();
     sound->PauseMusic();

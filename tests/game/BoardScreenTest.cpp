@@ -286,6 +286,7 @@ TEST_F(BoardScreenTest, TheKingReachingACornerWinsThenTheFadeLeadsToTheRetryScre
     EXPECT_FALSE(copsWon);
     EXPECT_EQ(gameState.MoveCount, 0);
     EXPECT_EQ(tile(3, 3).piece, MAYOR);
+    EXPECT_TRUE(validResume);  // the new game is saved when the player leaves it
 }
 
 }  // namespace

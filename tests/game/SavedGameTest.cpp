@@ -83,7 +83,7 @@ TEST(SavedGame, BadFilesAreRefusedWithAReason) {
         {"trailing bytes", [](auto& b) { b.push_back(0); }, "follow"},
         {"more moves announced", [&](auto& b) { b[countAt] = 200; }, "inside move 3"},
         {"huge depth", [&](auto& b) { putInt(b, depthAt, 2000000000); }, "search depth"},
-        {"negative depth", [&](auto& b) { putInt(b, depthAt, -1); }, "search depth"},
+        {"depth one above the limit", [&](auto& b) { putInt(b, depthAt, MAX_SAVED_DIFFICULTY + 1); }, "search depth"},
         {"online mode", [&](auto& b) { putInt(b, modeAt, 6); }, "game mode"},
         {"side 2", [&](auto& b) { putInt(b, turnAt, 2); }, "side to move"},
         {"piece code 9", [&](auto& b) { putInt(b, boardAt + 8 * 2, 9); }, "piece code 9"},
@@ -103,6 +103,18 @@ TEST(SavedGame, BadFilesAreRefusedWithAReason) {
         std::string error;
         EXPECT_FALSE(DecodeSavedGame(bytes, read, &error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(SavedGame, AnyDepthUpToTheLimitIsReadAsItStands) {
+    // Depth 0 (and below) is a setting the search plays with, so a file holding it is resumed.
+    for (const int32_t depth : {0, -1, -2000000000, 1, MAX_SAVED_DIFFICULTY}) {
+        SavedGame game = startingGame(1);
+        game.AIDifficulty = depth;
+        SavedGame read;
+        std::string error;
+        ASSERT_TRUE(DecodeSavedGame(EncodeSavedGame(game), read, &error)) << depth << ": " << error;
+        EXPECT_EQ(read.AIDifficulty, depth);
     }
 }
 
