@@ -497,11 +497,17 @@ void TcpStream::compactReceiveBuffer() {
     receivedHead_ = 0;
 }
 
-void TcpStream::enableKeepAlive(int idleSeconds) {
-    if (fd_ < 0) return;
+std::optional<TcpStream::KeepAlive> TcpStream::enableKeepAlive(int idleSeconds) {
+    if (fd_ < 0) return std::nullopt;
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
     ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    int on = 0, idle = 0;
+    socklen_t onLength = sizeof on, idleLength = sizeof idle;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, &onLength) != 0 ||
+        ::getsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, &idleLength) != 0)
+        return std::nullopt;
+    return KeepAlive{on != 0, idle};
 }
 
 void TcpStream::freeTls() {

@@ -84,8 +84,15 @@ public:
     bool isSecure() const { return secure_; }
     bool isNegotiatingTls() const { return handshaking_; }
 
-    // Turns TCP keep-alive on with the given idle time; failures are ignored.
-    void enableKeepAlive(int idleSeconds);
+    // TCP keep-alive as the system holds it for the connection.
+    struct KeepAlive {
+        bool on = false;
+        int idleSeconds = 0;
+    };
+    // Turns TCP keep-alive on with the given idle time, then reads both options back and answers
+    // them; none when there is no connection or either cannot be read. A failure to set one is not
+    // reported otherwise: the connection goes on with the system's setting.
+    std::optional<KeepAlive> enableKeepAlive(int idleSeconds);
 
     // Closes the connection; no event follows. Safe to call more than once.
     void close();

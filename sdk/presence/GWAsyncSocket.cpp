@@ -18,6 +18,7 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/presence/GWAsyncSocketException.h"
+#include "sdk/presence/GWInternalInconsistencyException.h"
 #include "sdk/presence/GWAsyncSpecialPacket.h"
 
 namespace gw {
@@ -272,7 +273,9 @@ void GWAsyncSocket::doAccept(int listenFd) {
         assertionFailed("Invalid parameter not satisfying: (sock == theSocket4) || (sock == theSocket6)");
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    Ref<GWAsyncSocket> accepted = make<GWAsyncSocket>(delegate_, userData_);
+    // The new socket has the listener's delegate and run-loop modes; its user data is its owner's to set.
+    Ref<GWAsyncSocket> accepted = make<GWAsyncSocket>(delegate_);
+    accepted->runLoopModes_ = runLoopModes_;
     if (delegate_) delegate_->onSocketDidAcceptNewSocket(*this, accepted);
     RunLoop* loop = delegate_ ? delegate_->onSocketWantsRunLoopForNewSocket(*this, *accepted) : nullptr;
     if (!loop || loop == &RunLoop::current()) {
@@ -347,6 +350,8 @@ void GWAsyncSocket::doStreamOpen() {
     }
     // A presence connection sits idle for long stretches; keep-alive finds a dead peer. IPv4 only,
     // as the socket has always done it: an IPv6 connection keeps the system's default.
+    // What the system reads back is not used: a connection whose options would not take goes on
+    // with the system's setting.
     if (address->isIPv4()) stream_->enableKeepAlive(30);
     if (delegate_) delegate_->onSocketDidConnectToHost(*this, hostText(*address), address->port());
     if (!stream_) return;
@@ -917,7 +922,7 @@ bool GWAsyncSocket::isConnected() const {
 
 std::string GWAsyncSocket::hostText(const SocketAddress& address) {
     std::string text = address.host();
-    if (text.empty()) assertionFailed("Cannot convert address to string.");
+    if (text.empty()) throw GWInternalInconsistencyException("Cannot convert address to string.");
     return text;
 }
 

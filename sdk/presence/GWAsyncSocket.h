@@ -8,9 +8,11 @@
 // connectToHost was called).
 //
 // Misuse is a programming error: connecting or accepting without a delegate or while connected or
-// accepting raises GWAsyncSocketException; the other broken invariants (no current packet where one
-// must be, a run-loop call from another loop, an address that cannot be printed) log their text and
-// stop the program, as an assertion does.
+// accepting raises GWAsyncSocketException. An address that cannot be printed (connectedHost,
+// localHost, description) raises GWInternalInconsistencyException with "Cannot convert address to
+// string.", which the caller may catch. The other broken invariants (no current packet where one
+// must be, a run-loop call from another loop) log their text and stop the program, as an assertion
+// does.
 
 #include <cstdint>
 #include <deque>
@@ -151,6 +153,8 @@ public:
     bool isIPv4() const;
     bool isIPv6() const;
     std::string description() const;
+    // The numeric text of `address`; raises GWInternalInconsistencyException for one that has none.
+    static std::string hostText(const SocketAddress& address);
 
 private:
     enum Flag : uint16_t {
@@ -205,8 +209,6 @@ private:
     void close(bool notify);
     NetError socketError(long code) const;
     std::optional<SocketAddress> peer() const;
-    // The numeric text of `address`; an address that has none is a broken invariant.
-    static std::string hostText(const SocketAddress& address);
     std::optional<SocketAddress> local() const;
 
     Ref<TcpStream> stream_;                       // retained; one stream carries both directions

@@ -66,6 +66,9 @@ void GWSocialNotificationController::viewWillAppear(bool animated) {
     if (!mSocialNotification->imageUrl().empty()) {
         mNotificationImage->setImageUrl(mSocialNotification->imageUrl());
     } else if (!mSocialNotification->imageIdentifier().empty()) {
+        // Only a notification with an image to name asks for its address. One made with its text alone
+        // has none: its look-up could only fail, and the loading indicator it started would spin on
+        // the page for good, announcing an image that never comes. Such a page shows no image.
         mNotificationImage->showLoadingIndicator();
         GWSocialNotificationService::getImageUrlForNotificationImageNamed(
             mSocialNotification->imageIdentifier(), GWDelegate(this, &GWSocialNotificationController::imageUrlArrived), GWDelegate());

@@ -33,6 +33,11 @@ constexpr size_t kMaxChallengeFileBytes = 1024 * 1024;
 using Parameters = GWService::Parameters;
 
 void add(const Parameters& params, const char* name, const std::string& value) { params->addAsciiParameter(name, value); }
+// Flags go through the writer's boolean form, as every service sends them.
+void addChallengeFlag(const Parameters& params, const char* name) {
+    bool yes = true;
+    params->io(name, yes);
+}
 void addPage(const Parameters& params, uint32_t page) { add(params, "page", std::to_string(page)); }
 void addIfGiven(const Parameters& params, const char* name, const std::optional<std::string>& value) {
     if (value && !value->empty()) add(params, name, *value);
@@ -96,9 +101,9 @@ void GWChallengeService::getPendingChallengesForLocalUserAndApplication(const Id
     GWChallengeService* self = sharedInstance();
     if (!self) return;
     Parameters params = GWService::newParameters();
-    add(params, "incomplete", "true");
+    addChallengeFlag(params, "incomplete");
     addPage(params, page);
-    add(params, "mark_as_viewed", "true");
+    addChallengeFlag(params, "mark_as_viewed");
     addIfGiven(params, "client_application_id", applicationId);
     addIfGiven(params, "compared_user_id", comparedToUserId);
     self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
@@ -109,7 +114,7 @@ void GWChallengeService::getCompletedChallengesForLocalUserAndLocalApplication(u
     GWChallengeService* self = sharedInstance();
     if (!self) return;
     Parameters params = GWService::newParameters();
-    add(params, "complete", "true");
+    addChallengeFlag(params, "complete");
     addPage(params, page);
     self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
 }
@@ -129,7 +134,7 @@ void GWChallengeService::getChallengeHistoryForType(const std::string& definitio
     GWChallengeService* self = sharedInstance();
     if (!self) return;
     Parameters params = GWService::newParameters();
-    add(params, "history", "true");
+    addChallengeFlag(params, "history");
     addPage(params, page);
     add(params, "challenge_definition_id", definitionId);
     if (clientApplicationId) add(params, "client_application_id", *clientApplicationId);
@@ -141,7 +146,7 @@ void GWChallengeService::getChallengeHistoryAcrossAllTypes(uint32_t page, const 
     GWChallengeService* self = sharedInstance();
     if (!self) return;
     Parameters params = GWService::newParameters();
-    add(params, "history", "true");
+    addChallengeFlag(params, "history");
     addPage(params, page);
     self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloading).get());
 }
@@ -241,7 +246,9 @@ Ref<GWRequestHandle> GWChallengeService::rejectChallenge(const std::string& chal
     GWChallengeService* self = sharedInstance();
     if (!self) return nullptr;
     Parameters params = GWService::newParameters();
-    add(params, "challenges_user[ignored]", "true");
+    params->pushScope("challenges_user", false);
+    addChallengeFlag(params, "ignored");
+    params->popScope();
     return self->postAction("challenges_users/" + challengeToUserId + "/update.xml", params, onSuccess, onFailure, 2,
                             challengeServiceNotice("Rejected Challenge").get());
 }
@@ -375,7 +382,7 @@ void GWChallengeDefinitionService::getChallengeDefinitionStatsForLocalUser(uint3
     GWChallengeDefinitionService* self = sharedInstance();
     if (!self) return;
     Parameters params = GWService::newParameters();
-    add(params, "challenge_definition_stats", "true");
+    addChallengeFlag(params, "challenge_definition_stats");
     add(params, "per_page", "20");
     addPage(params, page);
     add(params, "client_application_id", clientApplicationId.value_or(runningGame()));

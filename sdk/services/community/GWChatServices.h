@@ -77,7 +77,10 @@ private:
     Ref<GWChatRoomInstance> mRoomJoining;  // retained; the join in progress
     bool mRejoiningRoom = false;
     double mLastUpdateOfLastRoom = 0;  // run-loop time; 0 at start
-    bool mLastRoomUpdated = false;     // the last room was set at mLastUpdateOfLastRoom
+    // Whether the last room was ever set (at mLastUpdateOfLastRoom). The run loop's clock starts at 0
+    // with the process, so the time stamp alone would make a load in the first 10 seconds answer "no
+    // room" from memory without ever asking the server; only a room actually set is answered so.
+    bool mLastRoomUpdated = false;
 };
 
 }  // namespace gw

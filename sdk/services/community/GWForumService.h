@@ -2,8 +2,9 @@
 // The forums of a game: topics, the discussions of a topic and the posts of a discussion, page by
 // page; replies and new discussions; subscribing the player to a discussion. Every call loads at once
 // (request type 0, no notice) and hands the success delegate the GWPaginatedSeries of the reply.
-// Without a shared instance nothing is sent and no delegate runs; when the provider refuses, the
-// failure delegate runs before the call returns.
+// Without a shared instance nothing is sent and no delegate runs; when the provider refuses the call
+// (the player has not approved the SDK, it is disabled, there is no server) nothing is sent and
+// neither delegate runs either: getPostsForThread then answers null.
 // Main thread only.
 
 #include <cstdint>

@@ -14,11 +14,19 @@ GWSocialNotificationApiDelegate*& socialNotificationApiDelegate() {
     return delegate;
 }
 
-// The sends made through this class: dropping the delegate cancels them, so a send still waiting
-// for its credential query posts nothing. Cancelling a request that has ended does nothing.
+// The sends made through this class whose credential query is still waiting: dropping the delegate
+// cancels them, so such a send posts nothing. Cancelling a request that has ended does nothing.
 std::vector<Ref<GWRequestHandle>>& socialNotificationApiSends() {
     static std::vector<Ref<GWRequestHandle>> list;
     return list;
+}
+
+// Forgets the sends whose query has ended (the request layer ends a handle before the query's
+// delegates run). Only those: the end of one query, or of an achievement post's query that never
+// went through this class, must not drop a send still waiting, or dropping the delegate would no
+// longer cancel it and it would post after the game withdrew.
+void forgetEndedSocialNotificationApiSends() {
+    std::erase_if(socialNotificationApiSends(), [](const Ref<GWRequestHandle>& handle) { return handle->isEnded(); });
 }
 
 std::string& theCustomUrl() {
@@ -47,17 +55,18 @@ Ref<GWRequestHandle> GWSocialNotificationApi::sendWithText(const std::string& te
     Ref<GWRequestHandle> handle = GWSocialNotificationService::sendWithText(text, imageNamed, theCustomUrl());
     if (!handle) return handle;
     GWRequestHandlesForModule::addHandle(handle.get(), kModule);
-    socialNotificationApiSends().push_back(handle);
+    forgetEndedSocialNotificationApiSends();
+    if (!handle->isEnded()) socialNotificationApiSends().push_back(handle);
     return handle;
 }
 
 void GWSocialNotificationApi::sendSuccess() {
-    socialNotificationApiSends().clear();
+    forgetEndedSocialNotificationApiSends();
     if (auto* d = socialNotificationApiDelegate()) d->didSendSocialNotificaiton();
 }
 
 void GWSocialNotificationApi::sendFailure() {
-    socialNotificationApiSends().clear();
+    forgetEndedSocialNotificationApiSends();
     if (auto* d = socialNotificationApiDelegate()) d->didFailSendSocialNotification();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,12 +72,19 @@ TEST_F(TcpStreamTest, ExchangesBytesAndReportsTheEndAfterTheLastByte) {
     EXPECT_EQ(stream->status(), TcpStream::Status::Open);
     ASSERT_TRUE(stream->peerAddress());
     EXPECT_EQ(stream->peerAddress()->port(), server.port());
+    // Keep-alive answers what the system holds after setting it.
+    std::optional<TcpStream::KeepAlive> keepAlive = stream->enableKeepAlive(30);
+    ASSERT_TRUE(keepAlive);
+    EXPECT_TRUE(keepAlive->on);
+    EXPECT_EQ(keepAlive->idleSeconds, 30);
 
     writeAll("hello\n");
     EXPECT_EQ(readAtLeast(11), "echo hello\n");
     ASSERT_TRUE(waitFor(Event::EndEncountered));
     EXPECT_EQ(stream->status(), TcpStream::Status::AtEnd);
     EXPECT_FALSE(saw(Event::ErrorOccurred));
+    stream->close();
+    EXPECT_FALSE(stream->enableKeepAlive(30));
 }
 
 TEST_F(TcpStreamTest, RefusedConnectionIsAnErrorEventNotAFailedOpen) {

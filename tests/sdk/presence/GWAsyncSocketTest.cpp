@@ -3,6 +3,7 @@
 
 #include "sdk/presence/GWAsyncSocket.h"
 #include "sdk/presence/GWAsyncSocketException.h"
+#include "sdk/presence/GWInternalInconsistencyException.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,8 @@ TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
         }
     } listener;
     Ref<GWAsyncSocket> server = make<GWAsyncSocket>(&listener);
+    const std::vector<std::string> modes{GWAsyncSocket::kDefaultRunLoopMode, "GWListenerMode"};
+    ASSERT_TRUE(server->setRunLoopModes(modes));
     NetError error;
     ASSERT_TRUE(server->acceptOnAddress("127.0.0.1", 0, &error)) << error.toString();
     ASSERT_NE(server->localPort(), 0);
@@ -423,6 +426,8 @@ TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
     EXPECT_EQ(listener.log, (Lines{"accept", "connect 127.0.0.1", "write 11", "read 10 hello\n"}));
     ASSERT_EQ(listener.accepted.size(), 1u);
     EXPECT_EQ(listener.accepted[0]->connectedPort(), socket->localPort());
+    EXPECT_EQ(listener.accepted[0]->runLoopModes(), modes);
+    EXPECT_EQ(listener.accepted[0]->delegate(), &listener);
 
     socket->disconnect();
     ASSERT_TRUE(loop().runUntil([&] { return listener.disconnected; }));
@@ -430,6 +435,20 @@ TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
     listener.accepted[0]->setDelegate(nullptr);
     server->setDelegate(nullptr);
     server->disconnect();
+}
+
+// An address without numeric text raises an error the caller can catch; the process goes on.
+TEST_F(GWAsyncSocketTest, AnAddressThatCannotBePrintedRaisesACatchableError) {
+    SocketAddress local;
+    local.storage.ss_family = AF_UNIX;
+    local.length = sizeof(sa_family_t);
+    try {
+        GWAsyncSocket::hostText(local);
+        ADD_FAILURE() << "an address of no IP family has no text";
+    } catch (const GWInternalInconsistencyException& e) {
+        EXPECT_STREQ(e.name(), "NSInternalInconsistencyException");
+        EXPECT_STREQ(e.what(), "Cannot convert address to string.");
+    }
 }
 
 TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "platform/foundation/AtomicFile.h"
@@ -242,6 +243,36 @@ TEST_F(ChallengeTest, ArgumentChecksAnswerAtOnce) {
     const server::FormParameters sent = gameweave->requests().back().params;
     EXPECT_EQ(sent.value("challenges_user[result_text]"), "odd");
     EXPECT_FALSE(sent.has("challenges_user[result]"));
+}
+
+// A server that reads only the writer's boolean form sees every flag of the listings and the rejection.
+TEST_F(ChallengeTest, FlagsAreSentInTheWritersBooleanForm) {
+    const std::string def = std::to_string(definition);
+    const struct {
+        std::function<void()> call;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {[&] { GWChallengeService::getPendingChallengesForLocalUserAndLocalApplication(1, caller->success(), caller->failure()); },
+         {"incomplete", "mark_as_viewed"}},
+        {[&] { GWChallengeService::getCompletedChallengesForLocalUserAndLocalApplication(1, caller->success(), caller->failure()); },
+         {"complete"}},
+        {[&] { GWChallengeService::getChallengeHistoryForType(def, std::nullopt, 1, std::nullopt, caller->success(), caller->failure()); },
+         {"history"}},
+        {[&] { GWChallengeService::getChallengeHistoryAcrossAllTypes(1, caller->success(), caller->failure()); }, {"history"}},
+        {[&] { GWChallengeService::rejectChallenge("5", caller->success(), caller->failure()); }, {"challenges_user[ignored]"}},
+        {[&] {
+             GWChallengeDefinitionService::getChallengeDefinitionStatsForLocalUser(1, std::nullopt, std::nullopt, caller->success(),
+                                                                                   caller->failure());
+         },
+         {"challenge_definition_stats"}},
+    };
+    for (const auto& c : cases) {
+        const size_t before = caller->calls();
+        c.call();
+        waitForCalls(before + 1);
+        const server::FormParameters sent = gameweave->requests().back().params;
+        for (const std::string& flag : c.flags) EXPECT_EQ(sent.get(flag), std::optional<std::string>("1")) << flag;
+    }
 }
 
 TEST_F(ChallengeTest, DefinitionsAndStatistics) {

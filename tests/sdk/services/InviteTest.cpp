@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
@@ -290,6 +291,31 @@ TEST_F(SocialNotificationTest, DroppingTheDelegateCancelsASendWaitingForItsCrede
     loop().runUntilIdle();
     EXPECT_EQ(api.sent + api.failed, 0);
     EXPECT_EQ(posted(), 0u);
+}
+
+// Another send ending, through this class or an achievement post's, leaves a waiting send cancellable.
+TEST_F(SocialNotificationTest, AnotherSendEndingLeavesTheWaitingOneCancellable) {
+    link("twitter", true);
+    const std::function<void()> others[] = {
+        [] { GWSocialNotificationApi::sendWithText("Made it", "horde_wins"); },
+        [] { GWSocialNotificationService::sendWithAchievements(3); },
+    };
+    for (const auto& other : others) {
+        GWSocialNotificationApi::setDelegate(&api);
+        gameweave->failures().set("users_credentials", server::FailureRule::of(server::FailureRule::Kind::Hold).once());
+        ASSERT_TRUE(GWSocialNotificationApi::sendWithText("Too late", "horde_wins"));
+        ASSERT_TRUE(loop().runUntil([&] { return gameweave->failures().waiting() == 1; }));
+        const size_t before = posted();
+        other();
+        ASSERT_TRUE(loop().runUntil([&] { return posted() == before + 1; }));
+        GWSocialNotificationApi::setDelegate(nullptr);
+        gameweave->failures().release();
+        loop().runUntilIdle();
+        EXPECT_EQ(posted(), before + 1);
+        EXPECT_TRUE(gameweave->state()
+                        .database.query("SELECT id FROM social_notifications WHERE message = 'Too late'")
+                        .empty());
+    }
 }
 
 TEST_F(SocialNotificationTest, FailedCredentialQueryReachesTheDelegate) {
