@@ -144,6 +144,7 @@ void Application::reset() {
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
     statusBarAnimation_ = StatusBarAnimation::None;
+    statusBarStyle_ = StatusBarStyle::Default;
     idleTimerDisabled_ = false;
     badgeNumber_ = 0;
     keyWindow_ = nullptr;

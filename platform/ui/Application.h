@@ -60,6 +60,12 @@ public:
     }
     // The animation of the last request to hide or show the status bar.
     StatusBarAnimation statusBarAnimation() const { return statusBarAnimation_; }
+    // The style asked for, recorded like the hidden state (the window draws no status bar).
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style, bool animated = false) {
+        (void)animated;
+        statusBarStyle_ = style;
+    }
     // 20 points when shown, else 0 (in the status bar's own direction).
     double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
     // Where the status bar lies in window space (portrait): along the top edge of the turned screen,
@@ -115,6 +121,7 @@ private:
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
     StatusBarAnimation statusBarAnimation_ = StatusBarAnimation::None;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool idleTimerDisabled_ = false;
     int64_t badgeNumber_ = 0;
     unsigned remoteTypes_ = 0;

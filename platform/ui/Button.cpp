@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "platform/ui/DetailDisclosureGlyph.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace gw {
 
 Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {
     setOpaque(false);
+    if (type == ButtonType::DetailDisclosure && frame.size.width == 0 && frame.size.height == 0)
+        setFrame(Rect(frame.origin.x, frame.origin.y, DetailDisclosureGlyph::kButtonSize.width, DetailDisclosureGlyph::kButtonSize.height));
     titleLabel_ = make<Label>();
     titleLabel_->setBackgroundColor(Color::clear());
     titleLabel_->setFont(Font::boldSystem(type == ButtonType::RoundedRect ? 15 : 18));
@@ -79,6 +82,7 @@ void Button::layoutSubviews() {
 }
 
 Size Button::sizeThatFits(Size) const {
+    if (type_ == ButtonType::DetailDisclosure) return DetailDisclosureGlyph::kButtonSize;
     unsigned s = state();
     Size t = title(s).empty() ? Size{0, 0} : titleLabel_->font().sizeOf(title(s), 0);
     Size i = image(s) ? image(s)->size() : Size{0, 0};
@@ -99,6 +103,8 @@ void Button::draw(GraphicsContext& ctx, const Rect&) {
         ctx.beginPath();
         ctx.addRoundedRect(b.insetBy(0.5, 0.5), 9);
         ctx.fillAndStrokePath();
+    } else if (type_ == ButtonType::DetailDisclosure) {
+        DetailDisclosureGlyph::draw(ctx, b, isHighlighted());
     }
     if (isHighlighted() && type_ == ButtonType::Custom && !currentBackgroundImage() && !currentImage()) {
         // A custom button without pictures still shows that it is pressed.

@@ -10,8 +10,9 @@
 
 namespace gw {
 
-// The phone's numbering.
-enum class ButtonType { Custom = 0, RoundedRect = 1 };
+// The phone's numbering. DetailDisclosure: the platform draws it (DetailDisclosureGlyph.h), 29 × 31
+// points unless given a frame.
+enum class ButtonType { Custom = 0, RoundedRect = 1, DetailDisclosure = 2 };
 
 class Button : public Control {
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// What the status bar tells when the display turns (Application::setStatusBarOrientation), and how it
-// comes and goes (Application::setStatusBarHidden).
+// What the status bar tells when the display turns (Application::setStatusBarOrientation), how it
+// comes and goes (Application::setStatusBarHidden) and how it is dressed (Application::setStatusBarStyle).
 
 namespace gw {
 
@@ -14,5 +14,8 @@ struct StatusBar {
 
 // How the status bar is asked to come or go (the phone's numbering).
 enum class StatusBarAnimation { None = 0, Fade = 1, Slide = 2 };
+
+// How the status bar is dressed (the phone's numbering).
+enum class StatusBarStyle { Default = 0, BlackOpaque = 1, BlackTranslucent = 2 };
 
 }  // namespace gw

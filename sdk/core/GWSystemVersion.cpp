@@ -14,8 +14,14 @@ int componentValue(std::string_view text) {
     return ec == std::errc() && value > 0 ? value : 0;
 }
 
+std::optional<GWSystemVersionNumbers>& systemVersionForTesting() {
+    static std::optional<GWSystemVersionNumbers> numbers;
+    return numbers;
+}
+
 const GWSystemVersionNumbers& running() {
     static const GWSystemVersionNumbers numbers = GWSystemVersionNumbers::parse(Device::systemVersion());
+    if (const auto& forTesting = systemVersionForTesting()) return *forTesting;
     return numbers;
 }
 
@@ -38,6 +44,11 @@ bool is2PointOhSystemVersion() { return running().is2PointOh(); }
 bool isTargetAndSystemVersionThreeOh() { return running().is3PointOh(); }
 bool is3Point2SystemVersion() { return running().is3Point2(); }
 bool is4Point1SystemVersion() { return running().is4Point1(); }
+
+void setSystemVersionForTesting(const std::optional<std::string>& version) {
+    if (version) systemVersionForTesting() = GWSystemVersionNumbers::parse(*version);
+    else systemVersionForTesting().reset();
+}
 
 std::string getHardwareVersion() { return Device::machine(); }
 

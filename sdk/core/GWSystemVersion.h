@@ -2,6 +2,7 @@
 // Tests of the running system's version and the device's hardware name. Each answer is computed on
 // first use from the device's system version and kept for the life of the process. Main thread only.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ bool is2PointOhSystemVersion();
 bool isTargetAndSystemVersionThreeOh();
 bool is3Point2SystemVersion();
 bool is4Point1SystemVersion();
+
+// For tests: the four answers above come from `version` ("2.2.1") until it is reset with nothing, when
+// they come from the device's system version again.
+void setSystemVersionForTesting(const std::optional<std::string>& version);
 
 // The device's hardware name (the "hw.machine" value).
 std::string getHardwareVersion();

@@ -158,7 +158,6 @@ def small_marks():
     save(s, "GWDisclosureIndicator.png")
     # The map pin's own image is blank: the picture and the badge are its subviews.
     save(surface(1, 1), "GWBlankIcon.png")
-    disc("GWDetailDisclosureButton.png", 29, "#2a6fd6", ">")
 
 
 if __name__ == "__main__":

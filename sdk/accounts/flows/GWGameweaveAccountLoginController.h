@@ -7,16 +7,17 @@
 
 #include "platform/ui/ScrollView.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/dashboard/shell/GWAccountPageKinds.h"
 
 namespace gw {
 
-class GWGameweaveAccountLoginController : public GWAccountSetupBaseController {
+class GWGameweaveAccountLoginController : public GWAccountSetupBaseController, public GWGameweaveLoginPage {
 public:
     static constexpr int kEmailTag = 1, kPasswordTag = 2;
     static constexpr const char* kCreateFailedMessage =
         "There was an error creating a new account. Please verify you are online and try again.";
 
-    void setHideIntroFlowSpacer(bool hide);
+    void setHideIntroFlowSpacer(bool hide) override;
     void createNewAccount();
     void usedOtherAccountType();
     void _bootstrapSucceeded();
@@ -42,8 +43,9 @@ private:
     Ref<ScrollView> mScrollView;
 };
 
-class GWHttpCredentialsCreateController : public GWAccountSetupBaseController {
+class GWHttpCredentialsCreateController : public GWAccountSetupBaseController, public GWAdditionalCredentialPage {
 public:
+    void setAddingAdditionalCredential(bool adding) override { mAddingAdditionalCredential = adding; }
     static constexpr int kEmailTag = 2, kPasswordTag = 3, kConfirmationTag = 4;
 
     std::string getFormSubmissionUrl() override { return "users_credentials.xml"; }

@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "sdk/accounts/dialogs/PZLoginDialog.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/dashboard/shell/GWAccountPageKinds.h"
 #include "sdk/accounts/plaza/PZRequestDelegate.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/accounts/plaza/PZSessionDelegate.h"
@@ -81,8 +82,9 @@ protected:
     Ref<AlertView> mLinkAlert;
 };
 
-class GWPlazaAccountLoginController : public GWPlazaAccountController {
+class GWPlazaAccountLoginController : public GWPlazaAccountController, public GWAdditionalCredentialPage {
 public:
+    void setAddingAdditionalCredential(bool adding) override { mAddingAdditionalCredential = adding; }
     Ref<ViewController> controllerToPushOnCompletion() override;
     void loadView() override;
     void viewWillAppear(bool animated) override;

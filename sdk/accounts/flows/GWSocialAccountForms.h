@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/dashboard/shell/GWAccountPageKinds.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
@@ -33,8 +34,9 @@ private:
     Ref<GWDefaultButton> mTwitterButton, mPlazaButton;
 };
 
-class GWTwitterAccountLoginController : public GWAccountSetupBaseController {
+class GWTwitterAccountLoginController : public GWAccountSetupBaseController, public GWAdditionalCredentialPage {
 public:
+    void setAddingAdditionalCredential(bool adding) override { mAddingAdditionalCredential = adding; }
     static constexpr int kUsernameTag = 1, kPasswordTag = 2;
 
     void setupForConnectTwitter() { mAddingAdditionalCredential = true; }

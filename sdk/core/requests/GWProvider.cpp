@@ -84,7 +84,8 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
     GWCoreHost& host = GWCoreHost::current();
     if (!host.hasUserApprovedWeave() || host.isDisabled()) return nullptr;
 
-    Ref<OAuthAPIRequestLoader> loader = getRequestForAction(path, parameters, httpMethod, onSuccess, onFailure);
+    Ref<OAuthAPIRequestLoader> loader =
+        getRequestForAction(path, parameters, httpMethod, onSuccess, onFailure, requestType, notice, requiringAuthentication);
     if (!loader) return nullptr;
     // A handle may outlive the provider: it cancels through the provider only while that exists.
     const OAuthAPIRequestLoader* identity = loader.get();
@@ -98,7 +99,8 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
 Ref<OAuthAPIRequestLoader> GWProvider::getRequestForAction(const std::string& path,
                                                            const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                                            const std::string& httpMethod, const GWDelegate& onSuccess,
-                                                           const GWDelegate& onFailure) {
+                                                           const GWDelegate& onFailure, int32_t /*requestType*/,
+                                                           GWNotificationData* /*notice*/, bool /*requiringAuthentication*/) {
     std::optional<URL> base = serverUrl();
     if (!base) {
         logLine("GWProvider: the \"server-url\" setting is missing or not a URL; the action is not sent");

@@ -63,11 +63,14 @@ public:
                                        int32_t requestType, GWNotificationData* notice, bool requiringAuthentication = true);
 
     // The unstarted signed loader of an action, its delegates wrapped in _loaderFinished. Null when the
-    // "server-url" setting is missing or no URL can be made of it and `path` (logged).
+    // "server-url" setting is missing or no URL can be made of it and `path` (logged). The request
+    // type, notice and authentication flag are not used here: they belong to the action request
+    // that may send the loader later (a web page only loads its configured request).
     Ref<OAuthAPIRequestLoader> getRequestForAction(const std::string& path,
                                                    const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                                    const std::string& httpMethod, const GWDelegate& onSuccess,
-                                                   const GWDelegate& onFailure);
+                                                   const GWDelegate& onFailure, int32_t requestType = 0,
+                                                   GWNotificationData* notice = nullptr, bool requiringAuthentication = true);
     // Enters `loader` (not null) in the pending list and dispatches a new action request for it on the
     // main thread, waiting until that is done.
     void actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,

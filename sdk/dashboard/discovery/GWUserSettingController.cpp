@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "sdk/dashboard/shell/GWAccountPageKinds.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveLogin.h"
@@ -52,12 +53,10 @@ void GWUserSettingController::onCellWasClicked(Object* resource, IndexPath) {
     if (!row) return;
     Ref<ViewController> page = row->getController();
     if (!page) return;
-    const std::string pageClass = page->className();
-    auto* loadable = dynamic_cast<GWLoadableController*>(page.get());
-    if (loadable && (pageClass == "GWPlazaAccountLoginController" || pageClass == "GWTwitterAccountLoginController" ||
-                     pageClass == "GWHttpCredentialsCreateController"))
-        loadable->performSetter("setAddingAdditionalCredential", Value(true));
-    if (loadable && pageClass == "GWGameweaveAccountLoginController") loadable->performSetter("setHideIntroFlowSpacer", Value(true));
+    // The account pages by their type: a class the loader gives in place of one is dressed the same.
+    if (auto* credentialPage = dynamic_cast<GWAdditionalCredentialPage*>(page.get()))
+        credentialPage->setAddingAdditionalCredential(true);
+    if (auto* loginPage = dynamic_cast<GWGameweaveLoginPage*>(page.get())) loginPage->setHideIntroFlowSpacer(true);
     if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
 }
 

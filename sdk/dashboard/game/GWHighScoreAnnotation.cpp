@@ -98,9 +98,7 @@ GWHighScoreAnnotationView::GWHighScoreAnnotationView(GWHighScoreAnnotation* anno
     setImage(GWImageLoader::loadImage("GWBlankIcon.png"));
     if (!image()) setFrame(Rect(0, 0, 1, 1));
     setHighScoreAnnotation(annotation);
-    auto disclosure = make<Button>(Rect(0, 0, 29, 31));
-    disclosure->setImage(GWImageLoader::loadImage("GWDetailDisclosureButton.png"));
-    setRightCalloutAccessoryView(disclosure);
+    setRightCalloutAccessoryView(Button::withType(ButtonType::DetailDisclosure));
 }
 
 void GWHighScoreAnnotationView::setHighScoreAnnotation(GWHighScoreAnnotation* annotation) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
@@ -177,7 +178,7 @@ void GWTabbedDashboardController::addModalContentController() {
 }
 
 void GWTabbedDashboardController::_presentModalContentController() {
-    if (!mModalDashboardContentController) return;
+    if (is2PointOhSystemVersion() || !mModalDashboardContentController) return;
     ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root))
         dashboardRoot->presentModalViewController(mModalDashboardContentController, true);

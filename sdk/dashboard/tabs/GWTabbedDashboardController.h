@@ -68,7 +68,8 @@ public:
     static void registerModeSwitches(const std::string& className, ModeSwitch offline, ModeSwitch online);
     void setOfflineMode() override { setOfflineMode(this); }
     void setOnlineMode() override { setOnlineMode(this); }
-    // Presents the initial modal web content over the dashboard, when there is some.
+    // Presents the initial modal web content over the dashboard, when there is some (never on a 2.0
+    // system).
     void presentModalContentController() override { _presentModalContentController(); }
     void _presentModalContentController();
 

@@ -67,6 +67,7 @@ void GWTickerView::setText(const std::string& text) {
     if (mLabel) mLabel->removeFromSuperview();
 
     Font font = Font::italicSystem(kFontSize);
+    if (!font.isAvailable()) font = Font::system(kFontSize);
     mLabel = make<Label>();
     mLabel->setFont(font);
     mLabel->setBackgroundColor(Color::clear());

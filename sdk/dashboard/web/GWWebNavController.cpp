@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/web/GWWebLinkHosts.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
@@ -22,7 +23,10 @@ namespace {
 
 constexpr double kFixNavBarDelay = 0.05;
 constexpr double kBarButtonDelay = 0.1;
+// The request type the stack's first page is asked for (the provider only signs it; nothing sends it).
+constexpr int32_t kWebNavRequestType = 2;
 constexpr size_t kMaxBarButtonImageBytes = 1u << 20;
+constexpr double kBarButtonImageTimeout = 10;
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -189,14 +193,17 @@ void GWWebNavController::actionDomLoaded(const std::optional<Options>& options) 
     if (top->title().empty() && !option(options, "title").empty()) top->setTitle(option(options, "title"));
     if (!top->titleView() && hasOption(options, "titleImage") && option(options, "titleImage") != "null")
         addTitleImage(top, resolveAgainstPage(option(options, "titleImage")));
+    // A 2.x system's web view keeps no fresh picture of the new content: freezing and thawing the
+    // level takes one now.
+    if (is2PointOhSystemVersion()) {
+        if (GWWebNavContentController* content = topContent()) {
+            content->freeze();
+            content->thaw();
+        }
+    }
 }
 
 void GWWebNavController::addTitleImage(ViewController* page, const std::string& address) {
-    // Only from the game server, like the bar button's image.
-    if (!mWebView || !mWebView->isAllowedURL(address) || address.rfind("http", 0) != 0) {
-        logf("GWWebNavController: no title image from %s", address.c_str());
-        return;
-    }
     Rect bar = navigationBar()->bounds();
     auto image = make<GWImageView>(Rect(0, 0, bar.width() / 2, bar.height()));
     image->setOpaque(false);
@@ -216,24 +223,22 @@ void GWWebNavController::actionAlert(const std::optional<Options>& options) {
 void GWWebNavController::actionAddBarButton(const std::optional<Options>& options) {
     Ref<Button> button;
     if (hasOption(options, "barButtonImage")) {
-        // Only from the game server: the stack's web view trusts no other host either.
-        std::string address = resolveAgainstPage(option(options, "barButtonImage"));
-        if (mWebView && mWebView->isAllowedURL(address) && address.rfind("http", 0) == 0) {
-            URLRequest request;
-            request.url = address;
-            request.timeoutInterval = 10;
-            request.totalTimeoutInterval = 10;
-            Ref<HTTPURLResponse> response;
-            URLError error;
-            std::optional<std::vector<uint8_t>> bytes =
-                URLConnection::sendSynchronousRequest(request, &response, &error, kMaxBarButtonImageBytes);
-            Ref<Picture> image = bytes ? Picture::decode(*bytes) : nullptr;
-            if (image) {
-                button = make<Button>(Rect(0, 0, image->width(), image->height()));
-                button->setImage(image);
-            } else {
-                logf("GWWebNavController: no bar button image at %s", address.c_str());
-            }
+        // Fetched on the main thread, so bounded: a slow or endless reply would otherwise hang the
+        // whole game.
+        URLRequest request;
+        request.url = resolveAgainstPage(option(options, "barButtonImage"));
+        request.timeoutInterval = kBarButtonImageTimeout;
+        request.totalTimeoutInterval = kBarButtonImageTimeout;
+        Ref<HTTPURLResponse> response;
+        URLError error;
+        std::optional<std::vector<uint8_t>> bytes =
+            URLConnection::sendSynchronousRequest(request, &response, &error, kMaxBarButtonImageBytes);
+        Ref<Picture> image = bytes ? Picture::decode(*bytes) : nullptr;
+        if (image) {
+            button = make<Button>(Rect(0, 0, image->width(), image->height()));
+            button->setImage(image);
+        } else {
+            logf("GWWebNavController: no bar button image at %s", request.url.c_str());
         }
     } else if (hasOption(options, "barButton")) {
         button = make<BarButton>(option(options, "barButton"), BarButtonStyle::Bordered);
@@ -344,9 +349,11 @@ bool GWWebNavController::loadFirstPage() {
     std::optional<URL> parsed = URL::parse(mUrl);
     std::string path = parsed ? parsed->path() : mUrl;
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    // Its request type 2 comes with no notice, so its load has nothing to tell when it ends.
-    std::optional<URLRequest> request = GWWebPageRequest::signedGet(path, parameters, true);
+    std::optional<URLRequest> request = GWWebPageRequest::signedGet(path, parameters, kWebNavRequestType, nullptr, true);
     if (!request) return false;
+    // The stack's web view loads only from the game server: the engine gets no security updates here,
+    // and a page from any other host could exploit it or drive the dashboard through "gameweave:"
+    // links (push native pages, dismiss it, show alerts). Such a link fails as a load.
     GWWebPageRequest::allowServerHost(*mWebView);
     mWebView->loadRequest(*request);
     return true;

@@ -7,9 +7,10 @@
 // - "gameweave://action/<name>?key=value&..." runs an action ("%20" in the query reads as a blank;
 //   pieces without "=" are skipped):
 //     startLoading (title)       freezes the level on top and pushes a new level titled "title";
-//     domLoaded (barButton, barButtonImage, title)
-//                                the new content is ready: it fades in, the level takes the bar button
-//                                and the title when it has none;
+//     domLoaded (barButton, barButtonImage, title, titleImage)
+//                                the new content is ready: it fades in, the level takes the bar button,
+//                                the title and the title picture when it has none (on a 2.x system
+//                                the level is also frozen and thawed, taking a fresh picture);
 //     navPop                     pops one level;
 //     alert (title, message)     an alert with one button "OK";
 //     addBarButton (barButtonImage or barButton)
@@ -112,8 +113,8 @@ private:
     bool loadFirstPage();
     // The address `text` resolved against the page shown now.
     std::string resolveAgainstPage(const std::string& text) const;
-    // Gives `page` the image at `address` (the game server's only) as its navigation bar's title,
-    // half the bar wide, fading in once it has arrived.
+    // Gives `page` the image at `address` as its navigation bar's title, half the bar wide, fading in
+    // once it has arrived.
     void addTitleImage(ViewController* page, const std::string& address);
 
     std::string mUrl;

@@ -5,7 +5,6 @@
 #include "platform/foundation/TextCodec.h"
 #include "platform/http/URL.h"
 #include "sdk/core/GWCoreHost.h"
-#include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
 
@@ -13,6 +12,7 @@ namespace gw {
 
 std::optional<URLRequest> GWWebPageRequest::signedGet(const std::string& path,
                                                       const std::vector<Ref<URLRequestParameter>>& parameters,
+                                                      int32_t requestType, GWNotificationData* notice,
                                                       bool requiringAuthentication) {
     GWProvider* provider = GWCoreHost::current().provider();
     if (!provider) {
@@ -21,17 +21,12 @@ std::optional<URLRequest> GWWebPageRequest::signedGet(const std::string& path,
     }
     if (requiringAuthentication && !provider->isAuthenticated())
         logf("Web page %s: no player is logged in; it is fetched without one", path.c_str());
-    Ref<OAuthAPIRequestLoader> loader = provider->getRequestForAction(path, parameters, "GET", GWDelegate(), GWDelegate());
+    Ref<OAuthAPIRequestLoader> loader = provider->getRequestForAction(path, parameters, "GET", GWDelegate(), GWDelegate(),
+                                                                         requestType, notice, requiringAuthentication);
     if (!loader) return std::nullopt;
     std::optional<URLRequest> request = loader->getConfiguredRequest();
     if (!request) logf("Web page %s: the request could not be signed", path.c_str());
     return request;
-}
-
-void GWWebPageRequest::showNoticeOfEndedLoad(int32_t requestType, GWNotificationData* notice, bool failed) {
-    if (!notice || GWCoreHost::current().isShowingFullScreen()) return;
-    if (requestType != 1 && requestType != 2) return;
-    GWNotification::sharedInstance().showBackgroundNotice(notice, failed ? GWNotificationStatusFailure : GWNotificationStatusSuccess);
 }
 
 void GWWebPageRequest::allowServerHost(WebView& webView) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the dashboard's web pages share about fetching server pages: the signed GET of a server path,
-// made by the provider but never sent by it (the web view loads it), the notice of its load, the hosts
-// a page's web view may load from (the game server's), and which links are commands. Main thread only.
+// made by the provider but never sent by it (the web view loads it), the hosts a page's web view may
+// load from (the game server's), and which links are commands. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -19,19 +19,16 @@ class GWNotificationData;
 
 class GWWebPageRequest {
 public:
-    // The signed request for `path` (relative to the "server-url" setting) with `parameters`, made as
-    // the provider makes an action. The provider does not send it: the web view loads it, and the page
-    // tells the end of that load with showNoticeOfEndedLoad. A request `requiringAuthentication` is
-    // still made without a logged-in player (logged): the web approval page comes before any login.
-    // Nothing, logged, when there is no provider or no request can be made of the path (no server
-    // set, a path that is no URL).
+    // The signed request for `path` (relative to the "server-url" setting) with `parameters`, asked of
+    // the provider as an action of `requestType` with `notice` (may be null). The provider does not
+    // send it (the web view loads it), so its notice is never shown. A request
+    // `requiringAuthentication` is still made without a logged-in player (logged): the web approval
+    // page comes before any login. Nothing, logged, when there is no provider or no request can be
+    // made of the path (no server set, a path that is no URL).
     static std::optional<URLRequest> signedGet(const std::string& path,
                                                const std::vector<Ref<URLRequestParameter>>& parameters,
+                                               int32_t requestType, GWNotificationData* notice,
                                                bool requiringAuthentication);
-    // Tells the player that the load of a page's request of `requestType` with `notice` (may be null)
-    // has ended, as a sent request of that type does: nothing while the dashboard covers the game;
-    // else types 1 and 2 show the notice's banner, with the failure picture when `failed`.
-    static void showNoticeOfEndedLoad(int32_t requestType, GWNotificationData* notice, bool failed);
     // Lets `webView` load from the game server's host (and nothing else); no host without a server.
     static void allowServerHost(WebView& webView);
     // `text` with the five characters that HTML gives a meaning (& < > " ') written as entities.

@@ -17,8 +17,8 @@ namespace gw {
 namespace {
 
 constexpr double kSpinnerSize = 40;
-// The request type of a page's load (shown under a banner when the dashboard does not cover the game).
-constexpr int32_t kPageRequestType = 2;
+// The request type a page's request is asked for (the provider only signs it; nothing sends it).
+constexpr int32_t kWebPageRequestType = 2;
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -158,7 +158,8 @@ void GWWebViewController::loadWebContent() {
     std::vector<Ref<URLRequestParameter>> parameters = orientationParameters();
     for (auto& p : getParameters()) parameters.push_back(p);
     std::string action = getAction();
-    std::optional<URLRequest> request = GWWebPageRequest::signedGet(action, parameters, true);
+    Ref<GWNotificationData> notice = GWNotificationData::foreGroundDataWithText(notificationString());
+    std::optional<URLRequest> request = GWWebPageRequest::signedGet(action, parameters, kWebPageRequestType, notice.get(), true);
     // With no request the page told nothing and stayed blank, its spinner never turning: it says so.
     if (!request) {
         WebError error;
@@ -167,14 +168,8 @@ void GWWebViewController::loadWebContent() {
         return;
     }
     mShowingErrorPage = false;
-    mLoadNotice = GWNotificationData::foreGroundDataWithText(notificationString());
     GWWebPageRequest::allowServerHost(*mWebView);
     mWebView->loadRequest(*request);
-}
-
-void GWWebViewController::loadEnded(bool failed) {
-    Ref<GWNotificationData> notice = std::move(mLoadNotice);
-    GWWebPageRequest::showNoticeOfEndedLoad(kPageRequestType, notice.get(), failed);
 }
 
 bool GWWebViewController::dispatchLink(const std::string& url) {
@@ -201,9 +196,10 @@ bool GWWebViewController::webViewShouldStartLoad(WebView& webView, const URLRequ
     if (GWWebLinkHosts::sameHost(url->host(), GWWebLinkHosts::oauthRedirectHost())) {
         std::string path = url->path();
         if (!path.empty() && path.front() == '/') path.erase(0, 1);
-        if (std::optional<URLRequest> signedRequest = GWWebPageRequest::signedGet(path, {}, true)) {
+        Ref<GWNotificationData> notice = GWNotificationData::foreGroundDataWithText("Downloaded");
+        if (std::optional<URLRequest> signedRequest =
+                GWWebPageRequest::signedGet(path, {}, kWebPageRequestType, notice.get(), true)) {
             mShowingErrorPage = false;
-            mLoadNotice = GWNotificationData::foreGroundDataWithText("Downloaded");
             GWWebPageRequest::allowServerHost(webView);
             webView.loadRequest(*signedRequest);
         }
@@ -215,7 +211,6 @@ bool GWWebViewController::webViewShouldStartLoad(WebView& webView, const URLRequ
 void GWWebViewController::webViewDidStartLoad(WebView&) { mLoadingView->startAnimating(); }
 
 void GWWebViewController::webViewDidFinishLoad(WebView&) {
-    if (!mShowingErrorPage) loadEnded(false);
     mShowingErrorPage = false;
     mLoadingView->stopAnimating();
 }
@@ -230,8 +225,9 @@ std::string GWWebViewController::errorPageText(const WebError& error) {
 }
 
 std::string GWWebViewController::errorPageHTML(const std::string& text) {
-    // The page is handed over as UTF-8 text, so it says so (an error's text may be any language).
-    return "<html>\t<head>\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\t"
+    // Handed to the web view as UTF-8 text, which the engine reads as UTF-8 whatever charset the head
+    // names: an error's text in any language shows as it was given.
+    return "<html>\t<head>\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\t"
            "<meta name=\"viewport\" content=\"width=device-width, user-scalable=no\">\t</head>\t"
            "<body bgcolor=\"#000000\" style=\"width:320px;height:480px;margin:0px;padding:0px; color: white; "
            "font-family: Helvetica\">\t<table width=\"320\" height=\"480\">\t<tr valign=\"middle\">\t"
@@ -244,7 +240,6 @@ void GWWebViewController::webViewDidFailLoad(WebView&, const WebError& error) {
         (error.domain == WebError::kWebKitDomain && error.code == WebError::kFrameLoadInterrupted))
         return;
     mLoadingView->stopAnimating();
-    loadEnded(true);
     // The message page itself failing (an engine that cannot run here) ends it: no page after page.
     if (mShowingErrorPage) {
         mShowingErrorPage = false;

@@ -26,8 +26,6 @@
 
 namespace gw {
 
-class GWNotificationData;
-
 class GWWebViewController : public GWViewController, public WebViewDelegate {
 public:
     // A link action: receives the arguments (nothing when the link had no "?") and answers whether it
@@ -46,8 +44,8 @@ public:
     virtual std::string getTitle();
     // Request parameters after "landscape" and "orientation"; none by default.
     virtual std::vector<Ref<URLRequestParameter>> getParameters() { return {}; }
-    // The text of the request's notice: shown as a banner when the page's load ends while the
-    // dashboard does not cover the game (as every request of type 2).
+    // The text of the notice the page's request is asked with; the provider only signs the request
+    // (the web view loads it), so the notice is never shown.
     virtual std::string notificationString() { return "Downloading."; }
     // The link actions, read once (on the first "gameweave:" link) and kept. The base's: "push" (one
     // loader name: that page is pushed), "pop" (the page's navigation controller pops), "ipurchase"
@@ -93,15 +91,12 @@ private:
     void releaseWebView();
     // Shows the failure message page with `text`.
     void showErrorPage(const std::string& text);
-    // The load of the page's request has ended: its notice is told once.
-    void loadEnded(bool failed);
 
     Ref<WebView> mWebView;               // owned; this page is its delegate
     Ref<ActivityIndicator> mLoadingView; // owned
     std::optional<DispatchTable> mDispatch;
     bool mDidFirstLoad = false;
     bool mShowingErrorPage = false;  // the message page is loading
-    Ref<GWNotificationData> mLoadNotice;  // the notice of the page's load under way; null when told
 };
 
 }  // namespace gw

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ViewAnimation.h"
@@ -93,6 +94,27 @@ TEST(DrawingTest, RoundedRectsClipsAndGradients) {
     gr.drawLinearGradient({{0, Color::white(1, 1)}, {1, Color::white(1, 0)}}, {0, 0}, {0, 50});
     EXPECT_NEAR(c3.colorAt(5, 25).a, 0.5, 0.02);
     EXPECT_EQ(c3.colorAt(5, 75).a, 0);
+}
+
+TEST(DrawingTest, TheDetailDisclosureButtonIsABlueDiscInAWhiteRingWithAnArrow) {
+    Ref<Button> button = Button::withType(ButtonType::DetailDisclosure);
+    EXPECT_EQ(button->frame(), Rect(0, 0, 29, 31));
+    EXPECT_EQ(button->sizeThatFits({100, 100}), (Size{29, 31}));
+    EXPECT_EQ(make<Button>(Rect(5, 5, 40, 40), ButtonType::DetailDisclosure)->frame(), Rect(5, 5, 40, 40));
+    auto drawn = [&](bool pressed) {
+        button->setHighlighted(pressed);
+        auto canvas = std::make_unique<Canvas>(29, 31);
+        GraphicsContext ctx(*canvas);
+        button->draw(ctx, button->bounds());
+        return canvas;
+    };
+    auto normal = drawn(false);
+    const Color disc = normal->colorAt(9, 15), ring = normal->colorAt(14, 5), arrow = normal->colorAt(16, 15);
+    EXPECT_GT(disc.b, disc.r + 0.4);   // blue left of the arrow
+    EXPECT_GT(ring.r, 0.9);            // white ring at the top
+    EXPECT_GT(arrow.r, 0.9);           // white arrow
+    EXPECT_EQ(normal->colorAt(0, 0).a, 0);   // nothing outside the disc
+    EXPECT_LT(drawn(true)->colorAt(9, 15).b, disc.b - 0.1);   // darker while pressed
 }
 
 TEST(DrawingTest, StretchedPicturesKeepTheirCaps) {

@@ -10,6 +10,7 @@
 #include "platform/photos/ImagePicker.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/ui/BarButton.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/accounts/pages/GWCustomImagePickerController.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
@@ -34,6 +35,7 @@ protected:
         openDashboard();
     }
     void TearDown() override {
+        setSystemVersionForTesting(std::nullopt);
         ImagePicker::shared().reset();
         AccountPagesFixture::TearDown();
     }
@@ -211,6 +213,42 @@ TEST_F(ProfilePicturePageTest, AnEmptyLibrarySaysSoAndCancelClosesThePickerWithN
     ASSERT_TRUE(modalPicker(page.get()));
     page->imagePicker()->cancel();
     EXPECT_TRUE(pickerGone(page.get()));
+}
+
+TEST_F(ProfilePicturePageTest, BeforeA30SystemThePickerShowsInAWindowOfItsOwnAndPutsTheStatusBarBack) {
+    auto page = showPage();
+    Application& app = Application::shared();
+    const InterfaceOrientation orientation = app.statusBarOrientation();
+    ASSERT_NE(orientation, InterfaceOrientation::Portrait);
+    Window* keyBefore = app.keyWindow();
+    app.setStatusBarHidden(false);   // the game hides it; shown, its going and coming back show
+    setSystemVersionForTesting("2.2.1");
+    ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));   // the library: the status bar goes
+    loop().advance(0.6);
+    GWCustomImagePickerController* picker = page->imagePicker();
+    ASSERT_TRUE(picker && picker->isShown());
+    Ref<GWCustomImagePickerController> kept(picker);
+    Window* own = picker->windowFor2x();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(app.keyWindow(), own);
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(own->frame(), Rect(0, 0, 320, 480));
+    EXPECT_EQ(picker->view()->window(), own);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController()->modalViewController(), nullptr);
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::BlackOpaque);
+    EXPECT_TRUE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarOrientation(), InterfaceOrientation::Portrait);
+
+    picker->cancel();
+    loop().advance(0.6);
+    setSystemVersionForTesting(std::nullopt);
+    EXPECT_FALSE(page->imagePicker());
+    EXPECT_EQ(app.keyWindow(), keyBefore);
+    EXPECT_FALSE(kept->windowFor2x());   // let go, with its page
+    EXPECT_FALSE(kept->controllerFor2x());
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::Default);
+    EXPECT_FALSE(app.isStatusBarHidden());
+    EXPECT_EQ(app.statusBarOrientation(), orientation);
 }
 
 TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownloads3SecondsApart) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
+#include "sdk/dashboard/shell/GWAccountPageKinds.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
@@ -100,6 +101,44 @@ TEST_F(SettingsPageTest, EveryRowThatLooksLikeItOpensAPageOpensOne) {
     auto* opened = dynamic_cast<RecordingAccountPage*>(stack()->topViewController());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->className(), "GWRemoveDeviceFromAccountController");
+}
+
+// Account pages a game's loader gives in place of the SDK's own, known by their kind.
+class StandInCredentialPage : public RecordingAccountPage, public GWAdditionalCredentialPage {
+public:
+    StandInCredentialPage() : RecordingAccountPage("GWStandInCredentialController") {}
+    void setAddingAdditionalCredential(bool adding) override { setters.push_back(adding ? "adding=YES" : "adding=NO"); }
+};
+class StandInLoginPage : public RecordingAccountPage, public GWGameweaveLoginPage {
+public:
+    StandInLoginPage() : RecordingAccountPage("GWStandInLoginController") {}
+    void setHideIntroFlowSpacer(bool hide) override { setters.push_back(hide ? "hideSpacer=YES" : "hideSpacer=NO"); }
+};
+const ClassRegistrar<StandInCredentialPage> kStandInCredential("GWStandInCredentialController");
+const ClassRegistrar<StandInLoginPage> kStandInLogin("GWStandInLoginController");
+
+TEST_F(SettingsPageTest, ARowsAccountPageIsDressedByItsKind) {
+    auto page = showSettings();
+    struct Case {
+        const char* loaderName;
+        std::vector<std::string> setters;
+    } cases[] = {
+        {"StandInCredential", {"adding=YES"}},
+        {"StandInLogin", {"hideSpacer=YES"}},
+        {"PlazaAccountLogin", {}},   // the fixture's recording page: of neither kind, whatever its name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaderName);
+        auto row = make<GWUserSettingPushController>();
+        row->setControllerName(c.loaderName);
+        page->onCellWasClicked(row.get(), {0, 0});
+        loop().advance(0.6);
+        auto* opened = dynamic_cast<RecordingAccountPage*>(stack()->topViewController());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->setters, c.setters);
+        stack()->popViewController(false);
+        loop().advance(0.6);
+    }
 }
 
 TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {

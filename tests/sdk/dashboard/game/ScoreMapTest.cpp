@@ -101,6 +101,7 @@ TEST_F(ScoreMapTest, TheFirstLoadPinsTheScoresAroundThePlayerAndZoomsToThePlayer
     EXPECT_EQ(map->mapView()->calloutView()->titleLabel()->text(), "Ann [1.2 miles]");
     auto* disclosure = dynamic_cast<Button*>(map->mapView()->viewForAnnotation(annPin)->rightCalloutAccessoryView());
     ASSERT_TRUE(disclosure);
+    EXPECT_EQ(disclosure->buttonType(), ButtonType::DetailDisclosure);   // the platform's own
     disclosure->sendActionsForControlEvents(TouchUpInside);
     EXPECT_EQ(profilesShown, std::vector<std::string>{"Ann"});
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenBridge.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
@@ -83,6 +84,7 @@ protected:
                                              {std::string(m), std::string("2026-12-12T10:00:00Z")});
     }
     void TearDown() override {
+        setSystemVersionForTesting(std::nullopt);
         loop().advance(2);   // animations under way end (their delegates hold the views they move)
         bridge.reset();
         surface.reset();
@@ -333,6 +335,17 @@ TEST_F(TabbedDashboardTest, TheServersInitialContentShowsOnceAndTheTickerWaitsUn
     ASSERT_TRUE(within([&] { return root()->modalViewController() == nullptr; }));
     loop().advance(5.1);
     EXPECT_TRUE(ticker->scrollInProgress());
+}
+
+TEST_F(TabbedDashboardTest, A20SystemKeepsTheServersInitialContentToItself) {
+    server->state().settings.set("initial_dashboard_modal_content_url", "web_views/dashboard_welcome");
+    setSystemVersionForTesting("2.0");
+    startAndLogIn();
+    openDashboard();
+    ASSERT_TRUE(dashboard()->modalDashboardContentController());
+    loop().advance(0.6);
+    EXPECT_EQ(root()->modalViewController(), nullptr);
+    EXPECT_TRUE(GameweaveUserOptions::initialDashboardModalContentURL().empty());   // offered once all the same
 }
 
 // What the player sees: the dashboard slid in over the game with the first tab's page, the badges and

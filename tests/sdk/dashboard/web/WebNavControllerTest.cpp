@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButton.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
 #include "sdk/dashboard/web/ViewControllerGameweave.h"
@@ -54,6 +55,7 @@ protected:
         setLogSink([this](std::string_view line) { logged.emplace_back(line); });
     }
     void TearDown() override {
+        setSystemVersionForTesting(std::nullopt);
         setLogSink({});
         GameweaveRootController::install({});
         stack.reset();
@@ -161,6 +163,33 @@ TEST_F(WebNavControllerTest, ALevelThatNamesATitleImageShowsItInTheBar) {
     loop().advance(1);
     EXPECT_EQ(bar->titleView(), nullptr);
     EXPECT_FALSE(bar->titleLabel()->isHidden());
+
+    // A picture on another host than the game server's is shown as well.
+    std::string elsewhere = serverUrl();
+    elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+    stack->performAction("gameweave://action/domLoaded?titleImage=" + elsewhere + "web_views/images/tips_title.png");
+    auto* foreign = dynamic_cast<GWImageView*>(top()->titleView());
+    ASSERT_NE(foreign, nullptr);
+    ASSERT_TRUE(within([&] { return foreign->image() != nullptr; }));
+    EXPECT_EQ(foreign->image()->width(), 120);
+}
+
+TEST_F(WebNavControllerTest, OnA2xSystemTheReadyPageIsPicturedAtOnce) {
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(shows("Welcome"));
+    ASSERT_TRUE(settle([&] { return stack->webView()->snapshot() != nullptr; }));
+    auto* level = dynamic_cast<GWWebNavContentController*>(top());
+    ASSERT_TRUE(level);
+    // Elsewhere the first level was never frozen, so no picture of it was taken.
+    stack->performAction("gameweave://action/domLoaded");
+    EXPECT_EQ(stack->transitionImage()->image(), nullptr);
+    // On a 2.x system the level is frozen and thawed: a picture is taken and the live page stays.
+    setSystemVersionForTesting("2.2.1");
+    stack->performAction("gameweave://action/domLoaded");
+    setSystemVersionForTesting(std::nullopt);
+    EXPECT_NE(stack->transitionImage()->image(), nullptr);
+    EXPECT_FALSE(level->isFrozen());
+    EXPECT_TRUE(stack->webView()->isDescendantOf(level->view()));
 }
 
 TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {

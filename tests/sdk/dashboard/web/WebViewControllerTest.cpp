@@ -162,31 +162,21 @@ TEST_F(WebViewControllerTest, StoreLinksLeaveAndRedirectLinksAreSigned) {
     EXPECT_TRUE(servedSigned("web_views/faq"));
 }
 
-TEST_F(WebViewControllerTest, ThePagesNoticeShowsOnceItsLoadEndsUnlessTheDashboardCoversTheGame) {
+TEST_F(WebViewControllerTest, APagesLoadShowsNoNoticeWhetherItEndsOrFails) {
+    // The provider only signs a page's request, with its notice; nothing sends it, so no banner tells
+    // of the load while the game shows, not even the page's own notice or a failure.
     NoticeLog notices;
     host.banners = &notices;
     showHelp();
-    loop().runUntilIdle();
-    EXPECT_EQ(notices.shown, std::vector<std::string>{"Downloading."});
-
-    // A page's own notice; none while the dashboard covers the game, as with every request.
     auto named = make<NamedNoticePage>();
     named->loadWebContent();
     ASSERT_TRUE(settle([&] { return named->finished >= 1; }));
-    host.fullScreen = true;
-    page->loadWebContent();
-    ASSERT_TRUE(settle([&] { return page->finished >= 2; }));
-    loop().runUntilIdle();
-    EXPECT_EQ(notices.shown, (std::vector<std::string>{"Downloading.", "Downloaded Help"}));
-
-    // A failed load tells its notice too (under the failure picture), and its message page none.
-    host.fullScreen = false;
     gameweave->stop();
     auto failed = make<HelpPage>();
     failed->loadWebContent();
-    ASSERT_TRUE(settle([&] { return failed->finished >= 1; }));
+    ASSERT_TRUE(settle([&] { return failed->finished >= 1; }));   // its message page
     loop().runUntilIdle();
-    EXPECT_EQ(notices.shown, (std::vector<std::string>{"Downloading.", "Downloaded Help", "Downloading."}));
+    EXPECT_EQ(notices.shown, std::vector<std::string>{});
 }
 
 TEST_F(WebViewControllerTest, AFailedLoadShowsTheMessagePage) {
@@ -212,6 +202,14 @@ TEST_F(WebViewControllerTest, AFailedLoadShowsTheMessagePage) {
     EXPECT_EQ(eval("document.getElementById('x') === null"), "true");
     EXPECT_NE(eval("document.body.innerText").find("<b id='x'>bad</b> reply"), std::string::npos);
 
+    // An error's text in any language reads as it was given, whatever charset the page's head names.
+    WebError foreign;
+    foreign.code = WebError::kTimedOut;
+    foreign.description = "Zeitüberschreitung – сервер не ответил";
+    page->webViewDidFailLoad(*page->webView(), foreign);
+    ASSERT_TRUE(settle([&] { return page->finished >= 4; }));
+    EXPECT_NE(eval("document.body.innerText").find(foreign.description), std::string::npos) << eval("document.body.innerText");
+
     // A cancelled or interrupted load changes nothing.
     for (WebError ignored : {WebError{WebError::kURLDomain, WebError::kCancelled, "", ""},
                              WebError{WebError::kWebKitDomain, WebError::kFrameLoadInterrupted, "", ""}}) {
@@ -220,7 +218,7 @@ TEST_F(WebViewControllerTest, AFailedLoadShowsTheMessagePage) {
         EXPECT_TRUE(page->loadingView()->isAnimating());
     }
     loop().advance(1);
-    EXPECT_EQ(page->finished, 3);
+    EXPECT_EQ(page->finished, 4);
 }
 
 }  // namespace
