@@ -69,8 +69,8 @@ public:
     Ref<OAuthAPIRequestLoader> createLoaderForRequestToken();
     Ref<OAuthAPIRequestLoader> createLoaderForAccessToken();
 
-    // Sets both and announces them as an access-token reply, which stores them in the keychain
-    // (nothing deletes them).
+    // Sets both and announces them as an access-token reply, which stores them in the keychain; a
+    // token of none deletes both items there.
     void setAccessToken(const std::optional<std::string>& token, const std::optional<std::string>& secret);
     std::optional<std::string> getAccessToken() const { return mCredentials->accessToken(); }
     std::optional<std::string> getRequestToken() const { return mCredentials->requestToken(); }
