@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/banners/GWBannerLayouts.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -74,6 +75,8 @@ Size GWCoreHost::statusBarFrameSize() const {
     if (app.isStatusBarHidden()) return {0, 0};
     return app.statusBarFrame().size;
 }
+
+Ref<View> GWCoreHost::loadView(const std::string& name) const { return GWBannerLayouts::loadView(name); }
 
 Ref<ViewController> GWCoreHost::loadController(const std::string& name) const {
     if (name.empty()) return nullptr;

@@ -11,7 +11,8 @@
 // closed, no error screen is shown (failures are logged), the login flow gives up on the request at
 // once, the session id is "0" and there is no provider; banners go into the application's front
 // window at the bottom left, with no delegate, the status bar's orientation, the phone's screen,
-// controllers from the class registry and no dashboard to open. Main thread only.
+// banners built in code, controllers from the class registry and no dashboard to open. Main thread
+// only.
 
 #include <cstdint>
 #include <optional>
@@ -114,9 +115,13 @@ public:
     // The size of the status bar's frame; (0, 0) while it is hidden.
     virtual Size statusBarFrameSize() const;
 
+    // A new banner from its layout, by the layout's name ("NotificationView"); null when there is none.
+    // The SDK's host loads it with the controller loader (its large-screen, landscape and override
+    // variants); the built-in host, a core without the loader, builds the SDK's own four in code.
+    virtual Ref<View> loadView(const std::string& name) const;
     // What a tapped notice may open: a new controller made by its short name ("Leaderboards"); null
-    // when there is none. The built-in host makes the class registered as "GW<name>Controller", when
-    // it is a controller.
+    // when there is none. The SDK's host loads it with the controller loader; the built-in host makes
+    // the class registered as "GW<name>Controller", when it is a controller.
     virtual Ref<ViewController> loadController(const std::string& name) const;
     // Opens the dashboard on the tab `tab` with `controllers` pushed in order. The built-in host, an SDK
     // without a dashboard, logs and does nothing.

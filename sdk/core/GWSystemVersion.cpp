@@ -41,7 +41,7 @@ GWSystemVersionNumbers GWSystemVersionNumbers::parse(std::string_view version) {
 }
 
 bool is2PointOhSystemVersion() { return running().is2PointOh(); }
-bool isTargetAndSystemVersionThreeOh() { return running().is3PointOh(); }
+bool is3PointOhSystemVersion() { return running().is3PointOh(); }
 bool is3Point2SystemVersion() { return running().is3Point2(); }
 bool is4Point1SystemVersion() { return running().is4Point1(); }
 

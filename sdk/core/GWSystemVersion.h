@@ -24,7 +24,7 @@ struct GWSystemVersionNumbers {
 };
 
 bool is2PointOhSystemVersion();
-bool isTargetAndSystemVersionThreeOh();
+bool is3PointOhSystemVersion();
 bool is3Point2SystemVersion();
 bool is4Point1SystemVersion();
 

@@ -119,7 +119,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mDelegatesContainer = delegates ? Ref<GWDelegatesContainer>(delegates) : make<GWDelegatesContainer>();
     self.mDisplayName = displayName;
     self.mPushNotificationsEnabled =
-        isTargetAndSystemVersionThreeOh() && settings.boolFor(GameweaveSettingEnablePushNotifications);
+        GameweaveSession::isTargetAndSystemVersionThreeOh() && settings.boolFor(GameweaveSettingEnablePushNotifications);
     GameweaveUserOptions::intiailizeUserStats();
     // Banners have four places; a value beyond them would put them nowhere, so it wraps into 0 to 3.
     self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);

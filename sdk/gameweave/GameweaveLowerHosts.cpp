@@ -21,6 +21,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
 namespace gw {
@@ -77,6 +78,13 @@ public:
     }
     int notificationPosition() const override { return GameweaveSession::notificationPosition(); }
     int dashboardOrientation() const override { return GameweaveSession::getDashboardOrientation(); }
+    // Banners and the pages a tapped notice opens come by name from the controller loader, as every
+    // page of the SDK does: the bundle's layouts with their large-screen, landscape and override
+    // variants, then (pages) the registered classes.
+    Ref<View> loadView(const std::string& name) const override { return GWControllerLoader::loadView(name, nullptr); }
+    Ref<ViewController> loadController(const std::string& name) const override {
+        return GWControllerLoader::load(name, nullptr);
+    }
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
         std::vector<GameweaveHost::Shell::Page> pages;
         for (const auto& c : controllers) pages.push_back({std::string(), c});

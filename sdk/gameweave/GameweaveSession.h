@@ -14,6 +14,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "sdk/core/GWSystemVersion.h"
 #include "sdk/core/requests/GWReachabilityObserver.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/kernel/GWCallbackable.h"
@@ -73,6 +74,9 @@ public:
     // The game asked for the server's approval page (GameweaveSettingWebApproval).
     static bool usesWebApproval();
     static bool isPushNotificationsEnabled();
+    // Whether the system is 3.0 or later, where push notifications exist. Every build of the SDK
+    // targets such systems, so only the running system's version decides.
+    static bool isTargetAndSystemVersionThreeOh() { return is3PointOhSystemVersion(); }
 
     // The dashboard's state as far as the facade keeps it (the dashboard sets it).
     static bool dashboardVisible();

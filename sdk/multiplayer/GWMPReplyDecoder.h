@@ -7,11 +7,12 @@
 // for a reply that is not read beyond its header: look at `header.status`.
 //
 // A status-0 reply whose body cannot be read is refused with a result that is not ok: bytes ending
-// inside a field, bytes left over after the last field, a count or length that the bytes left cannot
-// hold, an option block that cannot be read, a player index at or above the game's maxPlayers, and a
-// reply over kGWMPMaxReplySize (whose header is not taken either). A refused reply is to be treated
-// as not accepted; the record then holds what was read before the fault. No count or length from the
-// wire is trusted for an allocation: every one is checked against the bytes left first.
+// inside a field, a count or length that the bytes left cannot hold, an option block that cannot be
+// read, a player index at or above the game's maxPlayers, and a reply over kGWMPMaxReplySize (whose
+// header is not taken either). A refused reply is to be treated as not accepted; the record then
+// holds what was read before the fault. No count or length from the wire is trusted for an
+// allocation: every one is checked against the bytes left first. Bytes after the last field are not
+// read and refuse nothing: a newer server may add fields at the end.
 //
 // `bytes` is only read during the call and may be null with size 0.
 

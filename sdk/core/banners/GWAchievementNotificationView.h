@@ -24,7 +24,11 @@ public:
     // The achievement shown (retained); null when none.
     Object* achievement() const { return mAchievement.get(); }
     Label* achievementValueText() const { return mAchievementValueText.get(); }
-    void bindAchievementParts(Ref<Label> valueText) { mAchievementValueText = std::move(valueText); }
+    // The base's parts and "achievementValueText".
+    bool bindPart(const std::string& name, Object* part) override {
+        if (name == "achievementValueText") return bindSlot(mAchievementValueText, part);
+        return GWNotificationView::bindPart(name, part);
+    }
 
     // The value text for `percent` and the achievement's `gamerscore`: the points at exactly 100, the
     // whole percent (truncated) from 0 up, nothing below 0 or for a value that is not a number.

@@ -55,7 +55,11 @@ Ref<View> buildBase(Banner& banner, bool withPicture, const Rect& noticeFrame) {
     auto status = picture(Rect(kWidth - 34, 8, 24, 24), FlexibleLeftMargin);
     inner->addSubview(status);
     banner.addSubview(inner);
-    banner.bindParts(inner, notice, status, background, image);
+    banner.bindPart("viewToMove", inner.get());
+    banner.bindPart("notice", notice.get());
+    banner.bindPart("statusIndicator", status.get());
+    banner.bindPart("backgroundImage", background.get());
+    if (image) banner.bindPart("notificationImage", image.get());
     return inner;
 }
 
@@ -83,7 +87,11 @@ Ref<View> serverBanner() {
     for (View* v : {static_cast<View*>(top.get()), static_cast<View*>(bottom.get()), static_cast<View*>(number.get()),
                     static_cast<View*>(weave.get())})
         inner->addSubview(v);
-    banner->bindServerParts(icon, top, bottom, number, weave);
+    banner->bindPart("icon", icon.get());
+    banner->bindPart("twoLineTopLabel", top.get());
+    banner->bindPart("twoLineBottomLabel", bottom.get());
+    banner->bindPart("numberLabel", number.get());
+    banner->bindPart("smallWeaveIconForNumber", weave.get());
     return banner;
 }
 
@@ -93,7 +101,7 @@ Ref<View> achievementBanner() {
     auto value = textLabel(Rect(kWidth - 90, 0, 52, kHeight), Font::boldSystem(14), Color::white(1), FlexibleLeftMargin);
     value->setTextAlignment(TextAlignment::Right);
     inner->addSubview(value);
-    banner->bindAchievementParts(value);
+    banner->bindPart("achievementValueText", value.get());
     return banner;
 }
 
@@ -106,7 +114,9 @@ Ref<View> challengeBanner() {
     inner->addSubview(icon);
     inner->addSubview(profile);
     inner->addSubview(text);
-    banner->bindChallengeParts(icon, profile, text);
+    banner->bindPart("challengeIcon", icon.get());
+    banner->bindPart("challengerProfileImage", profile.get());
+    banner->bindPart("challengerText", text.get());
     return banner;
 }
 

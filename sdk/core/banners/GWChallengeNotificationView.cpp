@@ -8,12 +8,11 @@
 
 namespace gw {
 
-void GWChallengeNotificationView::bindChallengeParts(Ref<GWNotificationImageView> challengeIcon,
-                                                     Ref<GWNotificationImageView> profileImage,
-                                                     Ref<Label> challengerText) {
-    mChallengeIcon = std::move(challengeIcon);
-    mChallengerProfileImage = std::move(profileImage);
-    mChallengerText = std::move(challengerText);
+bool GWChallengeNotificationView::bindPart(const std::string& name, Object* part) {
+    if (name == "challengeIcon") return bindSlot(mChallengeIcon, part);
+    if (name == "challengerProfileImage") return bindSlot(mChallengerProfileImage, part);
+    if (name == "challengerText") return bindSlot(mChallengerText, part);
+    return GWNotificationView::bindPart(name, part);
 }
 
 void GWChallengeNotificationView::showChallengeNotice(GWReceivedChallengeNotificationData* data, View* view) {

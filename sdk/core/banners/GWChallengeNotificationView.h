@@ -26,8 +26,8 @@ public:
     GWNotificationImageView* challengeIcon() const { return mChallengeIcon.get(); }
     GWNotificationImageView* challengerProfileImage() const { return mChallengerProfileImage.get(); }
     Label* challengerText() const { return mChallengerText.get(); }
-    void bindChallengeParts(Ref<GWNotificationImageView> challengeIcon, Ref<GWNotificationImageView> profileImage,
-                            Ref<Label> challengerText);
+    // The base's parts and "challengeIcon", "challengerProfileImage", "challengerText".
+    bool bindPart(const std::string& name, Object* part) override;
 
 private:
     void _iconFinishedDownloading();

@@ -8,7 +8,6 @@
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/banners/GWBannerImages.h"
-#include "sdk/core/banners/GWBannerLayouts.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWDelegateChained.h"
@@ -81,21 +80,19 @@ GWNotificationView::GWNotificationView() {
 
 GWNotificationView::~GWNotificationView() = default;
 
-void GWNotificationView::bindParts(Ref<View> viewToMove, Ref<Label> notice,
-                                   Ref<GWNotificationImageView> statusIndicator,
-                                   Ref<GWNotificationImageView> backgroundImage,
-                                   Ref<GWNotificationImageView> notificationImage) {
-    mViewToMove = std::move(viewToMove);
-    mNotice = std::move(notice);
-    mStatusIndicator = std::move(statusIndicator);
-    mBackgroundImage = std::move(backgroundImage);
-    mNotificationImage = std::move(notificationImage);
+bool GWNotificationView::bindPart(const std::string& name, Object* part) {
+    if (name == "viewToMove") return bindSlot(mViewToMove, part);
+    if (name == "notice") return bindSlot(mNotice, part);
+    if (name == "statusIndicator") return bindSlot(mStatusIndicator, part);
+    if (name == "backgroundImage") return bindSlot(mBackgroundImage, part);
+    if (name == "notificationImage") return bindSlot(mNotificationImage, part);
+    return false;
 }
 
-Ref<View> GWNotificationView::loadLayout(const std::string& name) {
-    Ref<View> banner = GWBannerLayouts::loadView(name);
-    if (!banner) logf("GWNotificationView: no banner layout '%s'", name.c_str());
-    return banner;
+Ref<View> GWNotificationView::loadLayout(const std::string& name) { return GWCoreHost::current().loadView(name); }
+
+void GWNotificationView::logMissingLayout(const std::string& name) {
+    logf("GWNotificationView: no banner layout '%s'", name.c_str());
 }
 
 std::string GWNotificationView::clampedText(const std::string& text) {

@@ -63,9 +63,10 @@ public:
     GWNotificationImageView* backgroundImage() const { return mBackgroundImage.get(); }
     GWNotificationImageView* notificationImage() const { return mNotificationImage.get(); }
     View* viewToMove() const { return mViewToMove.get(); }
-    // Binds the parts; the layouts call it.
-    void bindParts(Ref<View> viewToMove, Ref<Label> notice, Ref<GWNotificationImageView> statusIndicator,
-                   Ref<GWNotificationImageView> backgroundImage, Ref<GWNotificationImageView> notificationImage);
+    // Binds the layout's part `name` to `part` (retained): "viewToMove", "notice", "statusIndicator",
+    // "backgroundImage", "notificationImage", and the parts the specialised banners add. False for a
+    // name this banner has no part of, or a part of the wrong class (a layout's load then fails).
+    virtual bool bindPart(const std::string& name, Object* part);
 
     bool parentViewIsRotatedInternally() const { return mParentViewIsRotatedInternally; }
     bool isPresenting() const { return mPresenting; }
@@ -80,13 +81,24 @@ public:
     static std::string _getBackgroundImageName();
 
 protected:
-    // Loads a banner of class T from the layout named `name`; null (logged) when there is none.
+    // Loads a banner of class T from the layout named `name` (GWCoreHost::loadView); null (logged)
+    // when there is none or it is not a T.
     template <typename T>
     static Ref<T> loadBanner(const std::string& name) {
-        return dynamicRefCast<T>(loadLayout(name));
+        Ref<T> banner = dynamicRefCast<T>(loadLayout(name));
+        if (!banner) logMissingLayout(name);
+        return banner;
     }
-    // The banner of the layout `name`; null (logged) when there is none.
     static Ref<View> loadLayout(const std::string& name);
+    static void logMissingLayout(const std::string& name);
+    // `slot` takes `part` when it is a T; false otherwise.
+    template <typename T>
+    static bool bindSlot(Ref<T>& slot, Object* part) {
+        auto* typed = dynamic_cast<T*>(part);
+        if (!typed) return false;
+        slot = Ref<T>(typed);
+        return true;
+    }
 
     void setupDefaultImages();
     // Stores `view` (retained) and places the banner in it.

@@ -11,13 +11,13 @@
 
 namespace gw {
 
-void GWServerNotificationView::bindServerParts(Ref<GWNotificationImageView> icon, Ref<Label> top, Ref<Label> bottom,
-                                               Ref<Label> number, Ref<ImageView> smallWeaveIcon) {
-    mIcon = std::move(icon);
-    mTwoLineTopLabel = std::move(top);
-    mTwoLineBottomLabel = std::move(bottom);
-    mNumberLabel = std::move(number);
-    mSmallWeaveIconForNumber = std::move(smallWeaveIcon);
+bool GWServerNotificationView::bindPart(const std::string& name, Object* part) {
+    if (name == "icon") return bindSlot(mIcon, part);
+    if (name == "twoLineTopLabel") return bindSlot(mTwoLineTopLabel, part);
+    if (name == "twoLineBottomLabel") return bindSlot(mTwoLineBottomLabel, part);
+    if (name == "numberLabel") return bindSlot(mNumberLabel, part);
+    if (name == "smallWeaveIconForNumber") return bindSlot(mSmallWeaveIconForNumber, part);
+    return GWNotificationView::bindPart(name, part);
 }
 
 void GWServerNotificationView::showServerNotification(GWServerNotification* notice, View* view) {

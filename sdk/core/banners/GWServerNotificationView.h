@@ -27,9 +27,9 @@ public:
     Label* twoLineBottomLabel() const { return mTwoLineBottomLabel.get(); }
     Label* numberLabel() const { return mNumberLabel.get(); }
     ImageView* smallWeaveIconForNumber() const { return mSmallWeaveIconForNumber.get(); }
-    // Binds the parts of this kind; the layouts call it.
-    void bindServerParts(Ref<GWNotificationImageView> icon, Ref<Label> top, Ref<Label> bottom, Ref<Label> number,
-                         Ref<ImageView> smallWeaveIcon);
+    // The base's parts and "icon", "twoLineTopLabel", "twoLineBottomLabel", "numberLabel",
+    // "smallWeaveIconForNumber".
+    bool bindPart(const std::string& name, Object* part) override;
 
     bool isSettingUpView() const { return mSettingUpView; }
     int32_t downloadsNeeded() const { return miDownloadsNeeded; }

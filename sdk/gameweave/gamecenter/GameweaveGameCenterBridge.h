@@ -59,7 +59,7 @@ public:
     // In use, `leaderboardId` is the one last loaded, and that scope's request has ended.
     static bool isGameCenterScoreLoadedForLeaderboardId(const std::string& leaderboardId, int timeScope);
     // `page`'s high scores (may be null) and Game Center's of `timeScope` in one list, ordered as the
-    // leaderboard last loaded orders its scores (descending when it is unknown); each entry is a new
+    // leaderboard last loaded orders its scores (ascending when it is unknown); each entry is a new
     // high score ranked by its place (GWHighScoreGameCenter), so `page` is left as it was.
     static Ref<GWPaginatedSeries> _combineGameCenterScope(int timeScope, const GWPaginatedSeries* page);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/ViewClasses.h"
+#include "sdk/ui/loader/GWLayoutBanner.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
 #include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
@@ -38,6 +39,7 @@ void registerDashboardClasses() {
         ClassRegistry::registerClass("GroupedTableView", [] {
             return Ref<Object>(make<TableView>(Rect(), TableView::Style::Grouped));
         });
+        registerBannerLayoutClasses();
         registerDashboardClass<GWDeadEndErrorController>("GWDeadEndErrorController");
         registerDashboardClass<GWLoadingController>("GWLoadingController");
         registerDashboardClass<GWServerMaintenanceNoticeController>("GWServerMaintenanceNoticeController");

@@ -1,7 +1,7 @@
 #pragma once
-// Makes the view layer's classes and the dashboard framework's own pages, cells and widgets known to
-// the class registry, so that layouts and the controller loader can create them by name. Runs once;
-// safe to call again.
+// Makes the view layer's classes, the dashboard framework's own pages, cells and widgets, and the
+// SDK's banners (GWLayoutBanner.h) known to the class registry, so that layouts and the controller
+// loader can create them by name. Runs once; safe to call again.
 
 #include "platform/foundation/ClassRegistry.h"
 

@@ -33,6 +33,8 @@ TEST(SystemVersionTest, VersionTestsByTable) {
 
 TEST(SystemVersionTest, RunningSystemAnswersAreStableAndMatchTheDevice) {
     auto n = GWSystemVersionNumbers::parse(Device::systemVersion());
+    EXPECT_EQ(is2PointOhSystemVersion(), n.is2PointOh());
+    EXPECT_EQ(is3PointOhSystemVersion(), n.is3PointOh());
     EXPECT_EQ(is3Point2SystemVersion(), n.is3Point2());
     EXPECT_EQ(is3Point2SystemVersion(), is3Point2SystemVersion());
     EXPECT_EQ(is4Point1SystemVersion(), n.is4Point1());

@@ -7,6 +7,10 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/GWCoreHost.h"
+#include "sdk/core/banners/GWNotificationInputResponse.h"
+#include "sdk/core/banners/GWNotificationView.h"
 #include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
@@ -26,6 +30,8 @@
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/loader/GWLayoutOwner.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/kernel/HttpTestSupport.h"
 #include "tests/support/FakeHttpServer.h"
@@ -307,6 +313,24 @@ TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy + 100)));
     ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 2; }));
     EXPECT_EQ(game.banners.back(), "Error downloading challenge.");
+}
+
+// The running SDK makes banners and the pages a tapped notice opens by name with the controller
+// loader: the bundle's layouts first, then the registered classes.
+TEST_F(FacadeStartUpTest, BannersAndTappedNoticePagesAreLoadedByNameThroughTheControllerLoader) {
+    start();
+    // "EmptyDataSet" is only a layout of the bundle: no class of that name makes it.
+    ASSERT_FALSE(ClassRegistry::has("GWEmptyDataSetController"));
+    auto nav = make<NavigationController>(make<ViewController>());
+    GWInputResponsePushController::responseWithControllerName("EmptyDataSet", nav.get(), false)->respondToInput();
+    EXPECT_TRUE(dynamic_cast<GWDeadEndErrorController*>(nav->topViewController()));
+
+    // A banner made from the bundle's layout (a game's own would replace it), with its parts.
+    Ref<View> banner = GWCoreHost::current().loadView("NotificationView");
+    EXPECT_TRUE(dynamic_cast<GWLayoutOwner*>(banner.get()));
+    auto* plain = dynamic_cast<GWNotificationView*>(banner.get());
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->viewToMove() && plain->notice());
 }
 
 TEST_F(FacadeStartUpTest, ResigningAndBecomingActiveRestoreThePollersPeriod) {

@@ -13,6 +13,9 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "sdk/core/banners/GWAchievementNotificationView.h"
+#include "sdk/core/banners/GWChallengeNotificationView.h"
+#include "sdk/core/banners/GWServerNotificationView.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/loader/GWLayout.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
@@ -179,6 +182,35 @@ TEST_F(LoaderTest, OverridesWinOnlyWhenBothAreSetExceptForClassLookUps) {
     EXPECT_EQ(GWControllerLoader::load("Probe", nullptr)->title(), "ProbeControllerMine");
 }
 
+// A game's own banner layout under the override suffix replaces the SDK's; its connections bind the
+// banner's parts, and one naming a part the banner lacks (or a part of the wrong class) is refused.
+TEST_F(LoaderTest, AGamesBannerLayoutBindsTheBannersPartsByName) {
+    auto banner = [](const char* cls, const char* part, const char* partClass) {
+        Value label = view(partClass, {{"id", "text"}});
+        Value inner = view("View", {{"id", "inner"}, {"subviews", Value::array({label})}});
+        return layoutOf({view(cls, {{"subviews", Value::array({inner})},
+                                    {"connections", Value::dict({{"viewToMove", "inner"}, {part, "text"}})}})});
+    };
+    writeLayout("AchievementNotificationViewMine", banner("GWAchievementNotificationView", "achievementValueText", "Label"));
+    writeLayout("ChallengeNotificationViewMine", banner("GWChallengeNotificationView", "sparkle", "Label"));
+    writeLayout("ServerNotificationViewMine", banner("GWServerNotificationView", "icon", "Label"));
+    GWControllerLoader::setOverrideAssetFileSuffix("Mine");
+
+    auto loaded = dynamicRefCast<GWAchievementNotificationView>(GWControllerLoader::loadView("AchievementNotificationView", nullptr));
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded->viewToMove());
+    EXPECT_EQ(loaded->achievementValueText(), loaded->viewToMove()->subviews()[0].get());
+    EXPECT_FALSE(loaded->notice());
+    std::vector<std::string> logged;
+    setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+    EXPECT_FALSE(GWControllerLoader::loadView("ChallengeNotificationView", nullptr));
+    EXPECT_FALSE(GWControllerLoader::loadView("ServerNotificationView", nullptr));  // its icon is a picture
+    setLogSink({});
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("ChallengeNotificationViewMine.layout"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("\"sparkle\""), std::string::npos) << logged[0];
+}
+
 TEST_F(LoaderTest, ParametersGoToCustomLoaderOrToTheirSetters) {
     Value params = Value::dict({{"userId", "42"}, {"title", "Top"}, {"colour", "red"}, {"rank", 3}});
     std::vector<std::string> logged;
@@ -263,6 +295,26 @@ TEST_F(LoaderTest, TheBundlesEmptyDataPageAndSectionHeaderLoad) {
     auto header = GWControllerLoader::loadView("PlainTableSectionHeader", nullptr);
     ASSERT_TRUE(header);
     EXPECT_TRUE(dynamic_cast<Label*>(header->viewWithTag(1)));
+
+    // The SDK's banners, each with every part of its kind.
+    auto plain = dynamicRefCast<GWNotificationView>(GWControllerLoader::loadView("NotificationView", nullptr));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->viewToMove() && plain->notice() && plain->statusIndicator() && plain->backgroundImage() &&
+                plain->notificationImage());
+    auto server = dynamicRefCast<GWServerNotificationView>(GWControllerLoader::loadView("ServerNotificationView", nullptr));
+    ASSERT_TRUE(server);
+    EXPECT_TRUE(server->viewToMove() && server->notice() && server->statusIndicator() && server->backgroundImage() &&
+                server->icon() && server->twoLineTopLabel() && server->twoLineBottomLabel() && server->numberLabel() &&
+                server->smallWeaveIconForNumber());
+    auto achievement =
+        dynamicRefCast<GWAchievementNotificationView>(GWControllerLoader::loadView("AchievementNotificationView", nullptr));
+    ASSERT_TRUE(achievement);
+    EXPECT_TRUE(achievement->viewToMove() && achievement->notificationImage() && achievement->achievementValueText());
+    auto challenge =
+        dynamicRefCast<GWChallengeNotificationView>(GWControllerLoader::loadView("ChallengeNotificationView", nullptr));
+    ASSERT_TRUE(challenge);
+    EXPECT_TRUE(challenge->viewToMove() && challenge->challengeIcon() && challenge->challengerProfileImage() &&
+                challenge->challengerText());
 }
 
 }  // namespace
