@@ -142,11 +142,13 @@ void SoundController::LoadSound(uint32_t id, const std::string& name, const std:
         return;
     }
     if (sound->channels != 1 && sound->channels != 2) {
-        gw::logf("ERROR SoundEngine: Cannot load sound: %s (%d channels)", path.c_str(), sound->channels);
+        gw::logf("ERROR SoundEngine: Cannot load sound: %s", path.c_str());
+        gw::logf("SoundEngine: %d channels", sound->channels);
         return;
     }
     if (!context) {
-        gw::logf("ERROR SoundEngine: Cannot load sound: %s (no OpenAL context)", path.c_str());
+        gw::logf("ERROR SoundEngine: Cannot load sound: %s", path.c_str());
+        gw::logf("SoundEngine: no OpenAL context");
         return;
     }
     alGetError();
@@ -156,7 +158,8 @@ void SoundController::LoadSound(uint32_t id, const std::string& name, const std:
     alBufferData(buffer, sound->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, sound->samples.data(),
                  static_cast<ALsizei>(sound->byteCount()), sound->sampleRate);
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
-        gw::logf("ERROR SoundEngine: Cannot load sound: %s (OpenAL error %d)", path.c_str(), err);
+        gw::logf("ERROR SoundEngine: Cannot load sound: %s", path.c_str());
+        gw::logf("SoundEngine: OpenAL error %d", err);
         alDeleteBuffers(1, &buffer);
         return;
     }

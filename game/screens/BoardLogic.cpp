@@ -169,6 +169,8 @@ void PreselectPiece(int side, bool useLastMoved) {
         }
     if (!chosen) return;
     SelectedSprite = chosen;
+    // The king flag follows the piece selected: a zombie is never the king, so a flag left from the
+    // cops' turn would let the zombies' piece move as the mayor.
     if (side == COP_SIDE) kingSelected = chosenKing;
     else kingSelected = false;
     moveCursorTo(chosen);

@@ -708,6 +708,8 @@ float GWAsyncSocket::progressOfRead(long* tag, size_t* done, size_t* total) cons
     if (tag) *tag = p->tag;
     if (done) *done = p->bytesDone;
     if (total) *total = whole;
+    // A read of no fixed length reads 1.0 whatever it holds: bytes done / 0 would be infinity once a
+    // byte is in, a progress past every bound.
     return whole ? static_cast<float>(p->bytesDone) / static_cast<float>(whole) : 1.0f;
 }
 
