@@ -14,7 +14,7 @@ GWCustomImagePickerController::GWCustomImagePickerController(ImagePicker::Source
 
 void GWCustomImagePickerController::show() {
     if (isShown()) return;
-    if (!isTargetAndSystemVersionThreeOh()) {
+    if (!is3PointOhSystemVersion()) {
         showFor2x();
         return;
     }

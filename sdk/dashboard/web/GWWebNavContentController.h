@@ -27,7 +27,7 @@ public:
 
     // Keeps a picture of the page as it is now and shows it on top of this level.
     void freeze();
-    // Takes the web view back into this level (from whichever level held it), in front of the picture.
+    // Takes the web view back into this level (from whichever level held it) and takes the picture away.
     void thaw();
 
     // A level of a web stack always shows the navigation bar.

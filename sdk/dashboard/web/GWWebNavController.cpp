@@ -94,6 +94,8 @@ std::optional<GWWebNavController::Options> GWWebNavController::optionsForAction(
         size_t end = query.find('&', start);
         std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
         size_t equals = piece.find('=');
+        // The value is all after the first "=": an address given as a value keeps its own query
+        // ("image=http://host/a.png?v=2"), which a split at every "=" would cut short.
         if (equals != std::string::npos) options[piece.substr(0, equals)] = piece.substr(equals + 1);
         if (end == std::string::npos) break;
         start = end + 1;
