@@ -63,8 +63,8 @@ void GWWebNavContentController::thaw() {
     Rect place = contentRect();
     mWebView->setFrame(Rect(place.x(), place.y(), frame.width(), frame.height()));
     mContentView->addSubview(mWebView);
-    // The picture goes once the live page is back: left behind it, it would show through a page
-    // whose body is transparent, and a later freeze would lay a second picture over it.
+    // The picture goes once the live page is back: left behind it, an old picture of the page would
+    // show through a page whose body is transparent.
     if (isFrozen()) mImageView->removeFromSuperview();
 }
 
