@@ -258,14 +258,17 @@ TEST_F(FavoriteFormTest, AnEmptyReviewIsNotSentAndARefusalKeepsTheText) {
     EXPECT_FALSE(driver.findByText("Your comment has been submitted."));
     EXPECT_EQ(server::ServerDatabase::textAt(*stored(app), 1), "Braaains.");
     // Told as every post the server did not take: the request road's page over the form, the form's
-    // alert over both. Back leads to the form again, the text as it was.
+    // alert over both. Back leads to the form again, which loads the player's review again as each
+    // time it is about to appear: the refused text gives way to the one the server keeps.
     EXPECT_TRUE(alertTitled("Oops! There was a problem:"));
     loop().advance(0.6);
     ASSERT_NE(errorPage(), nullptr);
     EXPECT_EQ(errorPage()->message(), GWActionRequest::kTryAgainMessage);
     dismissAlertsAndGoBack();
     EXPECT_EQ(stack()->topViewController(), page.get());
-    EXPECT_EQ(page->reviewTextField()->text(), essay);
+    settle();
+    EXPECT_EQ(page->reviewTextField()->text(), "Braaains.");
+    EXPECT_TRUE(page->isFavorite());
 }
 
 TEST_F(FavoriteFormTest, TheStarOnAFavouriteTakesItBackAndKeepsTheReview) {

@@ -157,7 +157,11 @@ TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnT
     scores->scrollToTableHead(false);
     const size_t before = requestsTo("client_applications/@me/high_scores.xml");
     ASSERT_TRUE(driver.tap(driver.findByText("Today")));
-    ASSERT_TRUE(driver.tap(driver.findByText("This week")));
+    // Tapped at once, as a player's quick second tap: the driver's tap would wait for the loading
+    // overlay to go, and whether the replies are in by then depends on the machine's load.
+    View* week = driver.findByText("This week");
+    ASSERT_TRUE(week);
+    driver.tapAtDisplayPoint(ViewDriver::frameOnDisplay(week).center());
     EXPECT_TRUE(scores->loadingInProcess());
     ASSERT_TRUE(settle([&] { return !scores->loadingInProcess(); }));
     EXPECT_EQ(requestsTo("client_applications/@me/high_scores.xml"), before + 2);
