@@ -22,6 +22,9 @@ namespace gw {
 
 namespace {
 
+// The service's one instance, between initializeService and shutdownService.
+Ref<GWBootstrapService> GWBootstrapServiceInstance;
+
 // The caller's two delegates, carried through the request to the reply handler, which answers one of
 // them.
 class BootstrapCallers : public Object {
@@ -31,6 +34,15 @@ public:
     const GWDelegate onFailure;
     std::string className() const override { return "GWBootstrapCallers"; }
 };
+
+}  // namespace
+
+template <>
+Ref<GWBootstrapService>& GWSharedService<GWBootstrapService>::instance() {
+    return GWBootstrapServiceInstance;
+}
+
+namespace {
 
 // The login reply handed out to the facade and its neighbours, in a fixed order.
 void storeBootstrap(const GWBootstrap& b) {

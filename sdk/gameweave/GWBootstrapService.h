@@ -5,8 +5,9 @@
 // On success the reply is handed out (user options, provider, presence, add-ons, offline store)
 // before the caller's success delegate runs.
 //
-// One shared instance between initializeService and shutdownService (GWSharedService). Main thread
-// only; the service keeps no state between requests.
+// One shared instance between initializeService and shutdownService (GWSharedService), kept in the
+// file-local GWBootstrapServiceInstance of GWBootstrapService.cpp. Main thread only; the service keeps
+// no state between requests.
 //
 // A request that is sent ends in exactly one of the caller's two delegates: any failure of the request
 // reaches its failure delegate, and so does a reply that carries no bootstrap record (nothing of it is
@@ -56,5 +57,10 @@ public:
 
     std::string className() const override { return "GWBootstrapService"; }
 };
+
+// The shared instance lives in GWBootstrapService.cpp (declared here, before any use, so that every
+// file reaches the same one).
+template <>
+Ref<GWBootstrapService>& GWSharedService<GWBootstrapService>::instance();
 
 }  // namespace gw

@@ -117,7 +117,9 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     self.mCachedLocalUser.reset();
     self.mDelegatesContainer = delegates ? Ref<GWDelegatesContainer>(delegates) : make<GWDelegatesContainer>();
+    self.mGWRootController.reset();
     self.mDisplayName = displayName;
+    self.mIsDashboardDismissing = false;
     self.mPushNotificationsEnabled =
         GameweaveSession::isTargetAndSystemVersionThreeOh() && settings.boolFor(GameweaveSettingEnablePushNotifications);
     GameweaveUserOptions::intiailizeUserStats();
@@ -133,9 +135,6 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
     GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
-    // The web approval page has its whole flow, but nothing else in the SDK ever chooses it over the
-    // native page: the game chooses it here (off by default, so the native page is the one shown).
-    self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
     Gameweave::setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
     self.mShortDisplayName = shortName.asString(displayName);
@@ -237,6 +236,8 @@ bool GameweaveSession::destroySharedInstance() {
     instance->mCachedLocalUser.reset();
     instance->mDelegatesContainer.reset();
     instance->mPresentationWindow.reset();
+    instance->mGWRootController.reset();
+    instance->mQueuedRootModal.reset();
     instance->mLocation.reset();
     instance->mBootstrapSuccessDelegates.clear();
     instance->mBootstrapFailureDelegates.clear();
@@ -335,7 +336,6 @@ bool GameweaveSession::_rotateDashboardFromOrientation(int from, int to) {
 }
 
 bool GameweaveSession::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
-bool GameweaveSession::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
 bool GameweaveSession::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
 
 bool GameweaveSession::dashboardVisible() { return gInstance && gInstance->mDashboardVisable; }

@@ -273,7 +273,53 @@ void GameweaveDashboardLaunch::dashboardDidDisappear() {
 // Queries -------------------------------------------------------------------------------------------------------
 
 ViewController* GameweaveDashboardLaunch::getRootController() {
-    return GameweaveSession::sharedInstance() ? GameweaveHost::shell().rootController() : nullptr;
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    return self ? self->mGWRootController.get() : nullptr;
+}
+
+void GameweaveDashboardLaunch::setRootController(Ref<ViewController> root) {
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mGWRootController = std::move(root);
+}
+
+bool GameweaveDashboardLaunch::isDashboardDismissing() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    return self && self->mIsDashboardDismissing;
+}
+
+void GameweaveDashboardLaunch::setDashboardDismissing(bool dismissing) {
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsDashboardDismissing = dismissing;
+}
+
+ViewController* GameweaveDashboardLaunch::getQueuedRootModal() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    return self ? self->mQueuedRootModal.get() : nullptr;
+}
+
+bool GameweaveDashboardLaunch::isQueuedModalAnOverlay() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    return self && self->mIsQueuedModalAnOverlay;
+}
+
+void GameweaveDashboardLaunch::setQueuedRootModal(Ref<ViewController> controller, bool overlay) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    if (!self) return;
+    self->mQueuedRootModal = std::move(controller);
+    self->mIsQueuedModalAnOverlay = overlay;
+}
+
+Ref<ViewController> GameweaveDashboardLaunch::takeQueuedRootModal() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    if (!self) return nullptr;
+    return std::move(self->mQueuedRootModal);
+}
+
+bool GameweaveDashboardLaunch::isShowingOverlayModal() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    return self && self->mIsShowingOverlayModal;
+}
+
+void GameweaveDashboardLaunch::setShowingOverlayModal(bool overlay) {
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsShowingOverlayModal = overlay;
 }
 
 View* GameweaveDashboardLaunch::getTopLevelView() {
@@ -281,9 +327,9 @@ View* GameweaveDashboardLaunch::getTopLevelView() {
 }
 
 bool GameweaveDashboardLaunch::isShowingFullScreen() {
-    if (!GameweaveSession::sharedInstance()) return false;
-    GameweaveHost::Shell& dashboard = GameweaveHost::shell();
-    return dashboard.rootController() && !dashboard.isDismissing() && dashboard.contentController();
+    GameweaveSession* self = GameweaveSession::sharedInstance();
+    if (!self) return false;
+    return self->mGWRootController && !self->mIsDashboardDismissing && GameweaveHost::shell().contentController();
 }
 
 bool GameweaveDashboardLaunch::isDashboardHubOpen() {

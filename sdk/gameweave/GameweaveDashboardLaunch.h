@@ -51,7 +51,23 @@ public:
     static void dashboardWillDisappear();
     static void dashboardDidDisappear();
 
+    // The dashboard's state, kept on the facade's instance; the installed shell sets it as it presents
+    // and dismisses. Without an instance: none and NO, and nothing is kept.
     static ViewController* getRootController();  // not retained; null without a dashboard
+    static void setRootController(Ref<ViewController> root);
+    // The dashboard is sliding away.
+    static bool isDashboardDismissing();
+    static void setDashboardDismissing(bool dismissing);
+    // The page waiting for the dashboard shown or going to go (a newer one replaces it), and whether it
+    // comes as an overlay.
+    static ViewController* getQueuedRootModal();
+    static bool isQueuedModalAnOverlay();
+    static void setQueuedRootModal(Ref<ViewController> controller, bool overlay);
+    // Hands over the waiting page (null when none); none waits afterwards.
+    static Ref<ViewController> takeQueuedRootModal();
+    // The dashboard shows an overlay (centred over the game) rather than full-screen content.
+    static bool isShowingOverlayModal();
+    static void setShowingOverlayModal(bool overlay);
     // The content's view, else the root controller's view, else null.
     static View* getTopLevelView();
     // A root controller is there, not going, and shows something.

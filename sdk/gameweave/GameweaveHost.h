@@ -16,8 +16,10 @@
 // - Shell, filled by the dashboard shell: the root controller that holds the dashboard over the game,
 //   the tabbed dashboard it opens on, the single pages and overlays shown full screen, and their
 //   dismissal. The facade keeps the public operations (Gameweave::launchDashboard... and the
-//   queries); the shell does the presenting. The built-in shell opens nothing (logged) and every
-//   query answers "no dashboard".
+//   queries) and the dashboard's state (the root controller, its dismissal, the page waiting for it
+//   and whether an overlay is shown: GameweaveDashboardLaunch); the shell does the presenting and
+//   sets that state as it goes. The built-in shell opens nothing (logged) and every query answers
+//   "no dashboard".
 // - GameCenter, filled by the Game Center bridge: make its state object when Game Center is in use
 //   (after the SDK's login, or when the player declined the SDK) and release it at shutdown. Without
 //   one, starting and releasing Game Center do nothing.
@@ -130,12 +132,8 @@ public:
         // Tears the dashboard down at once.
         virtual void destroyDashboard();
 
-        // The root controller, or null (not retained for the caller).
-        virtual ViewController* rootController() const;
         // The root controller's content, or null.
         virtual ViewController* contentController() const;
-        // A dismissal is under way.
-        virtual bool isDismissing() const;
         // The content is the tabbed dashboard.
         virtual bool isHubContent() const;
         // The navigation controller pages push onto now, or null.

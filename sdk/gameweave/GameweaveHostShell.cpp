@@ -34,9 +34,7 @@ void GameweaveHost::Shell::presentModalOverlay(const Ref<ViewController>& contro
 void GameweaveHost::Shell::dismissRootController() {}
 bool GameweaveHost::Shell::dismissRootControllersModal() { return false; }
 void GameweaveHost::Shell::destroyDashboard() {}
-ViewController* GameweaveHost::Shell::rootController() const { return nullptr; }
 ViewController* GameweaveHost::Shell::contentController() const { return nullptr; }
-bool GameweaveHost::Shell::isDismissing() const { return false; }
 bool GameweaveHost::Shell::isHubContent() const { return false; }
 NavigationController* GameweaveHost::Shell::activeNavigationController() const { return nullptr; }
 View* GameweaveHost::Shell::topLevelView() const { return nullptr; }

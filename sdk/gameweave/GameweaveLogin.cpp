@@ -34,6 +34,9 @@ namespace {
 // Set by every successful bootstrap, cleared by invalidateBootstrap.
 bool s_BootstrapCompleted = false;
 
+// The intro container carrying the approval screen (see retainedIntroController).
+Ref<ViewController> gGWretainedIntroController;
+
 constexpr int32_t kLoginCategory = 2;
 constexpr int32_t kLoginBannerType = 4;
 constexpr int32_t kLoginFlowBannerType = 3;
@@ -218,6 +221,12 @@ void GameweaveLogin::presentUserWeaveApprovalModal(const GWDelegate& approvedDel
         }
     }
     screens.presentUserWeaveApproval(approvedDelegate, deniedDelegate);
+}
+
+ViewController* GameweaveLogin::retainedIntroController() { return gGWretainedIntroController.get(); }
+
+void GameweaveLogin::setRetainedIntroController(Ref<ViewController> container) {
+    gGWretainedIntroController = std::move(container);
 }
 
 void GameweaveLogin::userDidApproveWeave(bool approved) { userDidApproveWeave(approved, GWDelegate()); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include "platform/ui/ViewController.h"
 #include "sdk/kernel/GWDelegate.h"
 
 namespace gw {
@@ -36,6 +37,11 @@ public:
     static void invalidateBootstrap();
 
     static void presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate, const GWDelegate& deniedDelegate);
+    // The intro container that carries the approval screen, kept by the facade while it waits to be
+    // shown or is shown as the dashboard's content; the account screens keep it here and release it
+    // (null) when it goes over the open hub instead, or when the flow is taken away.
+    static ViewController* retainedIntroController();
+    static void setRetainedIntroController(Ref<ViewController> container);
     static void userDidApproveWeave(bool approved);
     static void userDidApproveWeave(bool approved, const GWDelegate& accountSetupCompleteDelegate);
     static void presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard);

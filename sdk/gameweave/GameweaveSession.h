@@ -31,6 +31,7 @@ class GWPoller;
 class GWProvider;
 class GWUser;
 class View;
+class ViewController;
 
 class GameweaveSession : public Object, public GWCallbackable {
 public:
@@ -71,8 +72,6 @@ public:
     static constexpr double kQuarterTurnDuration = 0.4;
     static constexpr double kHalfTurnDuration = 0.8;
     static bool isUsingGameCenter();
-    // The game asked for the server's approval page (GameweaveSettingWebApproval).
-    static bool usesWebApproval();
     static bool isPushNotificationsEnabled();
     // Whether the system is 3.0 or later, where push notifications exist. Every build of the SDK
     // targets such systems, so only the running system's version decides.
@@ -146,7 +145,14 @@ private:
 
     Ref<GWDelegatesContainer> mDelegatesContainer;
     GameweaveDelegate* mLaunchDelegate = nullptr;  // not retained
+    // The dashboard over the game, as the shell presents it (GameweaveDashboardLaunch reads and sets
+    // these for it): sliding away, the page waiting for that to end and whether it is an overlay, the
+    // root controller while there is one.
+    bool mIsDashboardDismissing = false;
     Ref<View> mPresentationWindow;
+    Ref<ViewController> mQueuedRootModal;
+    bool mIsQueuedModalAnOverlay = false;
+    Ref<ViewController> mGWRootController;
     std::string mDisplayName;
     std::string mShortDisplayName;
     Ref<GWProvider> mProvider;
@@ -164,6 +170,7 @@ private:
     bool mForceCreateAccountOnBootstrap = false;
     bool mSuccessfullyBootstrapped = false;
     bool mAllowErrorScreens = false;
+    bool mIsShowingOverlayModal = false;  // the dashboard shows an overlay (centred over the game)
     bool mDisableUGC = false;
     Ref<Object> mLocation;  // the location tracker, when allowed
     Ref<GWUser> mCachedLocalUser;
@@ -171,7 +178,6 @@ private:
     std::string mSessionId;
     Date mSessionStartDate;
     bool mIsUsingGameCenter = false;
-    bool mUsesWebApproval = false;
     // Session flags.
     struct {
         bool isConfirmAccountFlowActive : 1 = false;

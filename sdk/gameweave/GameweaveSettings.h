@@ -30,9 +30,6 @@ inline constexpr const char* GameweaveSettingOutputCloudStorageCompressionRatio 
 inline constexpr const char* GameweaveSettingCloudStorageLegacyHeaderlessCompression =
     "GameweaveSettingCloudStorageHeaderlessCompression";
 inline constexpr const char* GameweaveSettingGameCenterEnabled = "GameweaveSettingGameCenterEnabled";
-// YES: the approval question is the game server's page ("web_views/simple_intro/<game>") in a web view,
-// falling back to the native page when it does not come; otherwise the native page.
-inline constexpr const char* GameweaveSettingWebApproval = "GameweaveSettingWebApproval";
 
 struct GameweaveSettingsDictionary {
     Value values = Value::dict();   // option values by key

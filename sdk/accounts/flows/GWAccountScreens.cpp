@@ -26,7 +26,6 @@
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
-#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -78,17 +77,15 @@ void GWAccountScreens::install() {
 }
 
 void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
-    if (GameweaveSession::usesWebApproval()) {
-        Ref<ViewController> web = GWControllerLoader::load("WebApproval", nullptr);
-        if (auto* page = dynamic_cast<GWWebApprovalController*>(web.get())) {
-            // The page shows its flow itself, once its content is there (or the native page took over).
-            page->setApprovedDelegate(approved, denied);
-            GWIntroPresenter::hold(GWIntroPresenter::wrap(web));
-            page->loadWebContentOutOfSight();
-            return;
-        }
-    }
     Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
+    if (auto* web = dynamic_cast<GWWebApprovalController*>(page.get())) {
+        // The game's own layout or class makes the approval the server's page: it loads out of sight
+        // and shows its flow itself, once its content is there (or the native page took over).
+        web->setApprovedDelegate(approved, denied);
+        GWIntroPresenter::hold(GWIntroPresenter::wrap(page));
+        web->loadWebContentOutOfSight();
+        return;
+    }
     auto* approval = dynamic_cast<GWUserWeaveApprovalController*>(page.get());
     if (!approval) {
         GameweaveHost::Screens::presentUserWeaveApproval(approved, denied);

@@ -4,12 +4,12 @@
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHost.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 
 namespace gw::GWIntroPresenter {
 namespace {
 
 Ref<GWIntroNavigationController> sPresented;
-Ref<GWIntroNavigationController> sHeld;  // made and waiting to be shown
 
 GWRootController* introDashboardRoot() {
     return dynamic_cast<GWRootController*>(GameweaveDashboardLaunch::getRootController());
@@ -18,7 +18,6 @@ GWRootController* introDashboardRoot() {
 // Makes `container` the one shown, taking away the one shown before; false when it is shown already.
 bool introTakeTurn(const Ref<GWIntroNavigationController>& container) {
     if (!container) return false;
-    if (sHeld == container) sHeld.reset();
     if (sPresented == container) return false;
     if (sPresented) dismiss(false);
     sPresented = container;
@@ -59,9 +58,13 @@ void presentOverDashboard(const Ref<GWIntroNavigationController>& container) {
 }
 
 void presentApproval(const Ref<GWIntroNavigationController>& container) {
+    // The facade keeps the approval's container while it is the dashboard's content; over the open
+    // hub the root controller holds it and the facade lets it go.
     if (GameweaveDashboardLaunch::isDashboardHubOpen()) {
+        GameweaveLogin::setRetainedIntroController(nullptr);
         presentOverDashboard(container);
     } else {
+        GameweaveLogin::setRetainedIntroController(container);
         presentAsDashboard(container);
     }
 }
@@ -75,14 +78,17 @@ void presentOverlay(const Ref<GWIntroNavigationController>& container) {
     if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentModalOverlay(container, true);
 }
 
-void hold(const Ref<GWIntroNavigationController>& container) { sHeld = container; }
+void hold(const Ref<GWIntroNavigationController>& container) { GameweaveLogin::setRetainedIntroController(container); }
 
-GWIntroNavigationController* held() { return sHeld.get(); }
+GWIntroNavigationController* held() {
+    return dynamic_cast<GWIntroNavigationController*>(GameweaveLogin::retainedIntroController());
+}
 
 void dismiss(bool animated) {
-    if (Ref<GWIntroNavigationController> waiting = std::move(sHeld)) {
-        if (GWIntroFlow::activeIntroFlow() == waiting.get()) GWIntroFlow::setActiveIntroFlow(nullptr);
-    }
+    Ref<ViewController> retained(GameweaveLogin::retainedIntroController());
+    GameweaveLogin::setRetainedIntroController(nullptr);
+    if (retained && GWIntroFlow::activeIntroFlow() == dynamic_cast<GWIntroFlow*>(retained.get()))
+        GWIntroFlow::setActiveIntroFlow(nullptr);
     Ref<GWIntroNavigationController> shown = std::move(sPresented);
     if (!shown) return;
     if (GWIntroFlow::activeIntroFlow() == shown.get()) GWIntroFlow::setActiveIntroFlow(nullptr);
@@ -90,7 +96,7 @@ void dismiss(bool animated) {
     if (!root) return;
     if (root->modalViewController() == shown.get()) {
         root->dismissModalViewControllerAnimated(animated);
-    } else if (root->contentController() == shown.get() && !GameweaveHost::shell().isDismissing()) {
+    } else if (root->contentController() == shown.get() && !GameweaveDashboardLaunch::isDashboardDismissing()) {
         if (animated) {
             GameweaveDashboardLaunch::dismissRootController();
         } else {

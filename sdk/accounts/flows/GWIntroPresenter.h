@@ -23,16 +23,19 @@ void presentAsDashboard(const Ref<GWIntroNavigationController>& container);
 // Shows `container` as the full-screen dashboard's modal page, sliding in (as the dashboard's content
 // when none is full screen).
 void presentOverDashboard(const Ref<GWIntroNavigationController>& container);
-// The approval flow: over the open dashboard hub as its modal page, else as the dashboard's content.
+// The approval flow: over the open dashboard hub as its modal page, else as the dashboard's content,
+// the facade keeping the container meanwhile (GameweaveLogin::retainedIntroController).
 void presentApproval(const Ref<GWIntroNavigationController>& container);
 // Shows `container` centred over a shade, as the dashboard's overlay; over a full-screen dashboard as
 // its modal page, sliding in.
 void presentOverlay(const Ref<GWIntroNavigationController>& container);
-// Keeps `container` without showing it yet, for a page that shows its flow once it is ready (it calls
-// presentApproval() then). Presenting it, or dismiss(), lets it go.
+// Has the facade keep the approval's `container` without showing it yet, for a page that shows its
+// flow once it is ready (it calls presentApproval() then). Shown over the open hub, or dismiss(), lets
+// it go; shown as the dashboard's content, it stays kept.
 void hold(const Ref<GWIntroNavigationController>& container);
+// The approval's container the facade keeps (waiting, or shown as the dashboard's content), or null.
 GWIntroNavigationController* held();
-// Takes the shown container away (nothing when none is shown), and lets a held one go. A container
+// Takes the shown container away (nothing when none is shown), and lets the kept one go. A container
 // the facade already takes away (the dashboard sliding out) is only forgotten; otherwise the
 // dashboard's modal page slides out (`animated`), and the dashboard that shows the container slides
 // out (`animated`) or goes at once.

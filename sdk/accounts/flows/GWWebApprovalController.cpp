@@ -153,14 +153,19 @@ void GWWebApprovalController::switchToNative(const WebError& error) {
     mFinished = true;
     stopTimers();
     Ref<GWWebApprovalController> keep(this);
-    Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
-    if (auto* native = dynamic_cast<GWUserWeaveApprovalController*>(page.get())) native->setApprovedDelegate(mApprovedDelegate, mDeniedDelegate);
+    Ref<GWUserWeaveApprovalController> native =
+        dynamicRefCast<GWUserWeaveApprovalController>(GWControllerLoader::load("UserWeaveApproval", nullptr));
+    // When this page is what the game's layouts give for "UserWeaveApproval", the name brings back
+    // another web page, which nobody loads: the player would be left without the question. The
+    // native page's own class stands in then.
+    if (!native) native = make<GWUserWeaveApprovalController>();
+    native->setApprovedDelegate(mApprovedDelegate, mDeniedDelegate);
     if (GWIntroNavigationController* container = GWIntroNavigationController::activeIntroNavigationController())
         container->setFullscreenFrame(false, false);
     leaveGameWindow();
     if (NavigationController* nav = navigationController()) {
         nav->popViewController(false);
-        if (page) nav->pushViewController(page, false);
+        nav->pushViewController(native, false);
     }
     mIsLoaded = true;
     show();

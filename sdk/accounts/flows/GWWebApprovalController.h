@@ -1,12 +1,13 @@
 #pragma once
 // The approval question as a page of the game server ("web_views/simple_intro/<game>"), in place of
-// the native page "UserWeaveApproval" when the game's settings ask for it (GameweaveSettingWebApproval).
-// The page loads out of sight, behind the game; the flow is shown 1 s after the page has loaded and
-// laid out (its body's class is "ipad", "landscape" or "portrait"), or 5 s after loading began in any
-// case, or at once when the dashboard is launched. A page that has still not loaded 4 s after being
-// shown, fails to load, or is not the approval page (an error page of the server, an empty page) is
-// replaced by the native page with the same delegates; the player sees no error. The page's links
-// "gameweave:approve" and "gameweave:decline" answer as the native page's buttons do. Main thread only.
+// the native page when the game's own layout or class makes it what "UserWeaveApproval" loads (the
+// SDK's own names give the native page). The page loads out of sight, behind the game; the flow is
+// shown 1 s after the page has loaded and laid out (its body's class is "ipad", "landscape" or
+// "portrait"), or 5 s after loading began in any case, or at once when the dashboard is launched. A
+// page that has still not loaded 4 s after being shown, fails to load, or is not the approval page (an
+// error page of the server, an empty page) is replaced by the native page with the same delegates;
+// the player sees no error. The page's links "gameweave:approve" and "gameweave:decline" answer as
+// the native page's buttons do. Main thread only.
 
 #include "platform/foundation/RunLoop.h"
 #include "sdk/dashboard/web/GWWebViewController.h"

@@ -119,52 +119,58 @@ void GWDashboardPresentation::pushPages(NavigationController* nav, const std::st
 
 // Presenting ------------------------------------------------------------------------------------------------------------
 
-bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewController>& controller) {
-    if (GameweaveDashboardLaunch::isShowingFullScreen() || (mRoot && mIsDashboardDismissing)) {
-        mQueuedRootModal = controller;
+GWRootController* GWDashboardPresentation::root() const {
+    return dynamic_cast<GWRootController*>(GameweaveDashboardLaunch::getRootController());
+}
+
+bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewController>& controller, bool overlay) {
+    if (!Gameweave::isRunning()) {
+        logf("Gameweave: not running, so no dashboard to show %s", controller->className().c_str());
+        return false;
+    }
+    if (GameweaveDashboardLaunch::isShowingFullScreen() || (root() && GameweaveDashboardLaunch::isDashboardDismissing())) {
+        GameweaveDashboardLaunch::setQueuedRootModal(controller, overlay);
         return false;
     }
     View* window = GameweaveDashboardLaunch::getTopApplicationWindow();
     if (!window) return false;
-    mIsDashboardDismissing = false;
+    GameweaveDashboardLaunch::setDashboardDismissing(false);
     GameweaveDashboardLaunch::dashboardWillAppear();
-    if (!mRoot) {
-        mRoot = dynamicRefCast<GWRootController>(GWControllerLoader::load("Root", nullptr));
-        if (!mRoot) mRoot = make<GWRootController>();
-        mRoot->setTransitionDidStop([this](bool finished) { animationDidStop(finished); });
+    if (!root()) {
+        Ref<GWRootController> made = dynamicRefCast<GWRootController>(GWControllerLoader::load("Root", nullptr));
+        if (!made) made = make<GWRootController>();
+        made->setTransitionDidStop([this](bool finished) { animationDidStop(finished); });
+        GameweaveDashboardLaunch::setRootController(made);
     }
+    GWRootController* rootController = root();
     // The root controller takes the dashboard's turn along with its view, so that the pages it
     // presents (the friend picker over the Message Center, the score map) stand as the dashboard does.
-    mRoot->rotateTo(GWDashboardHost::current().dashboardOrientation(), 0);
-    GameweaveDashboardLaunch::transformViewToDashboardOrientation(mRoot->view());
-    mRoot->viewWillAppear(false);
-    window->addSubview(mRoot->view());
-    mRoot->viewDidAppear(false);
+    rootController->rotateTo(GWDashboardHost::current().dashboardOrientation(), 0);
+    GameweaveDashboardLaunch::transformViewToDashboardOrientation(rootController->view());
+    rootController->viewWillAppear(false);
+    window->addSubview(rootController->view());
+    rootController->viewDidAppear(false);
     return true;
 }
 
 void GWDashboardPresentation::presentRootControllerWithModal(const Ref<ViewController>& controller) {
     if (GameweaveUserOptions::isDisabled() || !controller) return;
-    if (!tryCreateDashboardWithModal(controller)) {
-        mIsQueuedModalAnOverlay = false;
-        return;
-    }
-    mIsShowingOverlayModal = false;
-    Rect b = mRoot->view()->bounds();
+    if (!tryCreateDashboardWithModal(controller, false)) return;
+    GameweaveDashboardLaunch::setShowingOverlayModal(false);
+    GWRootController* rootController = root();
+    Rect b = rootController->view()->bounds();
     controller->view()->setFrame(Rect(0, 0, b.width(), b.height()));
-    mRoot->setTransitionIn(kTransitionFromTop);
-    mRoot->setTransitionOut(kTransitionFromBottom);
-    mRoot->showController(controller);
+    rootController->setTransitionIn(kTransitionFromTop);
+    rootController->setTransitionOut(kTransitionFromBottom);
+    rootController->showController(controller);
 }
 
 void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
     if (GameweaveUserOptions::isDisabled() || !controller) return;
-    if (!tryCreateDashboardWithModal(controller)) {
-        mIsQueuedModalAnOverlay = true;
-        return;
-    }
-    mIsShowingOverlayModal = true;
-    View* rootView = mRoot->view();
+    if (!tryCreateDashboardWithModal(controller, true)) return;
+    GameweaveDashboardLaunch::setShowingOverlayModal(true);
+    GWRootController* rootController = root();
+    View* rootView = rootController->view();
     if (!GWDashboardHost::current().isLargeScreen() && opaque) {
         auto shade = make<View>(rootView->bounds());
         shade->setTag(kOverlayShadeTag);
@@ -177,48 +183,50 @@ void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& con
         shade->setAlpha(0.85);
         ViewAnimation::commit();
     } else {
-        mRoot->removeDropShadow();
+        rootController->removeDropShadow();
     }
     Rect bounds = GWDashboardHost::current().dashboardBounds();
     Rect f = controller->view()->frame();
     controller->view()->setFrame(Rect((bounds.width() - f.width()) / 2, f.y(), f.width(), f.height()));
-    mRoot->setTransitionIn(kTransitionFromBottom);
-    mRoot->setTransitionOut(kTransitionFromTop);
-    mRoot->showController(controller);
+    rootController->setTransitionIn(kTransitionFromBottom);
+    rootController->setTransitionOut(kTransitionFromTop);
+    rootController->showController(controller);
 }
 
 // Dismissing ------------------------------------------------------------------------------------------------------------
 
 void GWDashboardPresentation::dismissRootController() {
-    if (!mRoot) return;
-    mIsDashboardDismissing = true;
-    if (mIsShowingOverlayModal) {
-        if (View* shade = mRoot->view()->viewWithTag(kOverlayShadeTag)) {
+    GWRootController* rootController = root();
+    if (!rootController) return;
+    GameweaveDashboardLaunch::setDashboardDismissing(true);
+    if (GameweaveDashboardLaunch::isShowingOverlayModal()) {
+        if (View* shade = rootController->view()->viewWithTag(kOverlayShadeTag)) {
             ViewAnimation::begin("overlayShade");
             ViewAnimation::setDuration(0.5);
             shade->setAlpha(0);
             ViewAnimation::commit();
         }
     }
-    mRoot->hideController();
+    rootController->hideController();
     GameweaveDashboardLaunch::dashboardWillDisappear();
 }
 
 bool GWDashboardPresentation::dismissRootControllersModal() {
-    if (!mRoot || !mRoot->modalViewController()) return false;
-    mRoot->dismissModalViewControllerAnimated(true);
+    GWRootController* rootController = root();
+    if (!rootController || !rootController->modalViewController()) return false;
+    rootController->dismissModalViewControllerAnimated(true);
     return true;
 }
 
 void GWDashboardPresentation::animationDidStop(bool) {
-    if (!mIsDashboardDismissing) {
+    if (!GameweaveDashboardLaunch::isDashboardDismissing()) {
         GameweaveDashboardLaunch::dashboardDidAppear();
         return;
     }
-    mIsDashboardDismissing = false;
+    GameweaveDashboardLaunch::setDashboardDismissing(false);
     GameweaveDashboardLaunch::destroyDashboard();
-    if (Ref<ViewController> queued = std::move(mQueuedRootModal)) {
-        if (mIsQueuedModalAnOverlay) {
+    if (Ref<ViewController> queued = GameweaveDashboardLaunch::takeQueuedRootModal()) {
+        if (GameweaveDashboardLaunch::isQueuedModalAnOverlay()) {
             GameweaveDashboardLaunch::presentModalOverlay(queued, true);
         } else {
             GameweaveDashboardLaunch::presentRootControllerWithModal(queued);
@@ -227,28 +235,31 @@ void GWDashboardPresentation::animationDidStop(bool) {
 }
 
 void GWDashboardPresentation::destroyDashboard() {
-    if (!mRoot) return;
-    Ref<GWRootController> root = std::move(mRoot);
-    mIsDashboardDismissing = false;
-    mIsShowingOverlayModal = false;
+    Ref<GWRootController> going(root());
+    if (!going) return;
+    GameweaveDashboardLaunch::setRootController(nullptr);
+    GameweaveDashboardLaunch::setDashboardDismissing(false);
+    GameweaveDashboardLaunch::setShowingOverlayModal(false);
     GameweaveDashboardLaunch::dashboardDidDisappear();
-    root->setTransitionDidStop(nullptr);
-    root->cleanupSubviews();
-    if (root->modalViewController()) root->dismissModalViewControllerAnimated(false);
-    root->view()->removeFromSuperview();
+    going->setTransitionDidStop(nullptr);
+    going->cleanupSubviews();
+    if (going->modalViewController()) going->dismissModalViewControllerAnimated(false);
+    going->view()->removeFromSuperview();
 }
 
 // Queries ----------------------------------------------------------------------------------------------------------------
 
 ViewController* GWDashboardPresentation::contentController() const {
-    return mRoot ? mRoot->contentController() : nullptr;
+    GWRootController* rootController = root();
+    return rootController ? rootController->contentController() : nullptr;
 }
 
 bool GWDashboardPresentation::isHubContent() const { return tabsOf(contentController()) != nullptr; }
 
 NavigationController* GWDashboardPresentation::activeNavigationController() const {
-    if (!mRoot) return nullptr;
-    if (auto* nav = dynamic_cast<NavigationController*>(mRoot->modalViewController())) return nav;
+    GWRootController* rootController = root();
+    if (!rootController) return nullptr;
+    if (auto* nav = dynamic_cast<NavigationController*>(rootController->modalViewController())) return nav;
     if (auto* nav = dynamic_cast<NavigationController*>(contentController())) return nav;
     if (GWIntroFlow* intro = GWIntroFlow::activeIntroFlow()) {
         if (NavigationController* nav = intro->navController()) return nav;
@@ -260,7 +271,8 @@ NavigationController* GWDashboardPresentation::activeNavigationController() cons
 
 View* GWDashboardPresentation::topLevelView() const {
     if (ViewController* content = contentController()) return content->view();
-    return mRoot ? mRoot->view() : nullptr;
+    GWRootController* rootController = root();
+    return rootController ? rootController->view() : nullptr;
 }
 
 // Online and offline ---------------------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // Life of a dashboard: none → appearing (the root controller made and added to the top window, its
 // page sliding in) → shown (the facade's dashboardDidAppear) → dismissing (sliding out) → destroyed,
 // after which a page queued meanwhile starts the cycle again. A page presented while one is shown or
-// going waits (a newer one replaces it). Main thread only.
+// going waits (a newer one replaces it). The state of that life (the root controller, the slide away,
+// the waiting page, the overlay) is kept on the facade (GameweaveDashboardLaunch): there is no
+// dashboard without a running SDK. Main thread only.
 
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/GameweaveHost.h"
@@ -37,9 +39,7 @@ public:
     void dismissRootController() override;
     bool dismissRootControllersModal() override;
     void destroyDashboard() override;
-    ViewController* rootController() const override { return mRoot.get(); }
     ViewController* contentController() const override;
-    bool isDismissing() const override { return mIsDashboardDismissing; }
     bool isHubContent() const override;
     NavigationController* activeNavigationController() const override;
     View* topLevelView() const override;
@@ -47,24 +47,16 @@ public:
     void switchedToOnlineDashboard() override;
     void reloadInactiveTabBars() override;
 
-    GWRootController* root() const { return mRoot.get(); }
-    // The controller waiting for the current dashboard to go, or null.
-    ViewController* queuedRootModal() const { return mQueuedRootModal.get(); }
-    bool isShowingOverlayModal() const { return mIsShowingOverlayModal; }
+    // The root controller, or null.
+    GWRootController* root() const;
 
 private:
-    // Creates the root controller unless a dashboard is shown or going (then `controller` is queued
-    // and the answer is false).
-    bool tryCreateDashboardWithModal(const Ref<ViewController>& controller);
+    // Creates the root controller unless a dashboard is shown or going (then `controller` is queued,
+    // marked as an `overlay` or not, and the answer is false). False without a running SDK.
+    bool tryCreateDashboardWithModal(const Ref<ViewController>& controller, bool overlay);
     // The root controller's slide ended.
     void animationDidStop(bool finished);
     void pushPages(NavigationController* nav, const std::string& tab, const std::vector<Page>& pages);
-
-    Ref<GWRootController> mRoot;
-    Ref<ViewController> mQueuedRootModal;
-    bool mIsQueuedModalAnOverlay = false;
-    bool mIsShowingOverlayModal = false;
-    bool mIsDashboardDismissing = false;
 };
 
 }  // namespace gw

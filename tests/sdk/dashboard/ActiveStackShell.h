@@ -34,11 +34,9 @@ public:
         return mPrevious ? mPrevious->dismissRootControllersModal() : Shell::dismissRootControllersModal();
     }
     void destroyDashboard() override { mPrevious ? mPrevious->destroyDashboard() : Shell::destroyDashboard(); }
-    ViewController* rootController() const override { return mPrevious ? mPrevious->rootController() : Shell::rootController(); }
     ViewController* contentController() const override {
         return mPrevious ? mPrevious->contentController() : Shell::contentController();
     }
-    bool isDismissing() const override { return mPrevious ? mPrevious->isDismissing() : Shell::isDismissing(); }
     bool isHubContent() const override { return mPrevious ? mPrevious->isHubContent() : Shell::isHubContent(); }
     View* topLevelView() const override { return mPrevious ? mPrevious->topLevelView() : Shell::topLevelView(); }
     void switchedToOfflineDashboard() override {

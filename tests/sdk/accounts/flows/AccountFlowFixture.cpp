@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
@@ -15,6 +16,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
@@ -34,6 +36,14 @@ namespace gw::testing {
 // The game's root page, landscape as the game stands, and its GL view.
 using test::GameView;
 using test::LandscapeRoot;
+
+namespace {
+
+// The override names of a game whose own class makes "UserWeaveApproval" the server's approval page
+// (the loader tries them before the SDK's own).
+constexpr const char* kServerApprovalOverride = "ServerApproval";
+
+}  // namespace
 
 void AccountFlowTest::SetUp() {
     RenderTest::SetUp();
@@ -90,7 +100,12 @@ void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
     GameweaveUserOptions::setDoneWithGetTheMost(doneWithLinking);
     GameweaveSettingsDictionary settings;
     settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
-    settings.values.set(GameweaveSettingWebApproval, Value(webApproval));
+    if (webApproval) {
+        ClassRegistry::registerClass(std::string(kServerApprovalOverride) + "UserWeaveApprovalController",
+                                     [] { return Ref<Object>(make<GWWebApprovalController>()); });
+        settings.values.set(GameweaveSettingOverrideClassNamePrefixString, Value(kServerApprovalOverride));
+        settings.values.set(GameweaveSettingOverrideSuffixString, Value(kServerApprovalOverride));
+    }
     settings.values.set(GameweaveSettingGameCenterEnabled, Value(gameCenter));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, nullptr);

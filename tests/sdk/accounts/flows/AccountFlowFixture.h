@@ -75,7 +75,8 @@ protected:
     std::string storedSetting(const char* key) const;
 
     std::unique_ptr<server::GameweaveServer> server;
-    // The game asks for the server's approval page, and uses Game Center (set before startSdk).
+    // The game's own class makes "UserWeaveApproval" the server's approval page, and the game uses Game
+    // Center (set before startSdk).
     bool webApproval = false;
     bool gameCenter = false;
     FlowGame game;

@@ -42,6 +42,7 @@ TEST_F(ApprovalPresentationTest, TheFirstRunApprovalSlidesInAsTheDashboardAndThe
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(root(), nullptr);
     EXPECT_EQ(root()->contentController(), flow);
+    EXPECT_EQ(GameweaveLogin::retainedIntroController(), flow) << "the facade keeps the dashboard's approval";
     EXPECT_EQ(root()->transitionIn(), kTransitionFromTop);
     EXPECT_TRUE(root()->containerView()->layer()->hasAnimations()) << "it slides in";
     EXPECT_EQ(game.dashboard, std::vector<std::string>{"will appear"}) << "the game pauses before the slide";
@@ -67,6 +68,7 @@ TEST_F(ApprovalPresentationTest, TheFirstRunApprovalSlidesInAsTheDashboardAndThe
     settle();
     EXPECT_EQ(root(), nullptr);
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_EQ(GameweaveLogin::retainedIntroController(), nullptr);
     EXPECT_EQ(game.dashboard, (std::vector<std::string>{"will appear", "did appear", "will disappear", "did disappear"}));
 }
 
@@ -85,6 +87,7 @@ TEST_F(ApprovalPresentationTest, OverAnOpenHubTheApprovalSlidesInAsTheRootsModal
     GWIntroNavigationController* flow = GWIntroPresenter::presented();
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(root()->modalViewController(), flow);
+    EXPECT_EQ(GameweaveLogin::retainedIntroController(), nullptr) << "over the hub the root controller holds it";
     EXPECT_TRUE(sliding(flow));
     EXPECT_NE(top<GWUserWeaveApprovalController>(), nullptr);
     EXPECT_TRUE(game.dashboard.empty()) << "the dashboard stays";

@@ -201,7 +201,7 @@ TEST_F(ExtendedCredentialsTest, ThePostedCredentialDismissesTheDashboard) {
     ASSERT_TRUE(driver.pressButton("Allow Posting"));
     ASSERT_TRUE(runUntil([this] { return caller->successes == 1; }));
     settle();
-    EXPECT_EQ(GameweaveHost::shell().rootController(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
     GameweaveHost::Shell::install(nullptr);

@@ -75,12 +75,30 @@ TEST_F(LaunchTest, APageShownWhileTheDashboardGoesComesUpAfterIt) {
     auto newer = make<GWDashboardHomeController>();
     GameweaveDashboardLaunch::presentRootControllerWithModal(page);
     GameweaveDashboardLaunch::presentRootControllerWithModal(newer);  // replaces the first
-    EXPECT_EQ(GWDashboardPresentation::shared().queuedRootModal(), newer.get());
+    EXPECT_EQ(GameweaveDashboardLaunch::getQueuedRootModal(), newer.get());
     loop().advance(0.35);
     ASSERT_NE(root(), nullptr);
     EXPECT_EQ(root()->contentController(), newer.get());
     loop().advance(0.6);
     EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
+}
+
+TEST_F(LaunchTest, APageWaitingWhenTheSdkStopsGoesWithIt) {
+    startAndLogIn();
+    openDashboard();
+    Gameweave::dismissDashboard();
+    loop().advance(0.2);
+    GameweaveDashboardLaunch::presentRootControllerWithModal(make<GWDashboardHomeController>());
+    Gameweave::shutdown();
+    EXPECT_EQ(root(), nullptr);
+    EXPECT_TRUE(window->subviews().empty());
+    // The next session's first dashboard goes without bringing up the last session's page.
+    startAndLogIn();
+    openDashboard();
+    Gameweave::dismissDashboard();
+    loop().advance(0.6);
+    EXPECT_EQ(root(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getQueuedRootModal(), nullptr);
 }
 
 TEST_F(LaunchTest, ClosingWhileItStillComesInTurnsItBack) {
