@@ -213,7 +213,6 @@ ALuint SoundController::PlaySound(uint32_t id) { return PlaySound(id, effectVolu
 
 void SoundController::LoadMusic(uint32_t id, const std::string& name, const std::string& ext) {
     musicPaths[id] = FileUtil::getInstance()->getPathToFile(name, ext);
-    if (musicPaths[id].empty()) gw::logf("SoundController: no music file %s.%s in the bundle", name.c_str(), ext.c_str());
 }
 
 void SoundController::PlayMusic(uint32_t id, bool loop) {

@@ -67,8 +67,8 @@ void storeBootstrap(const GWBootstrap& b) {
     GameweaveUserOptions::setLocalGameProfileInfo(b.gameProfilePageInfo());
     // The player's full unlocks still on their way to the server were counted in his score when he
     // made them; the server counts them when they reach it, after this login. Taken as the server has
-    // it, the score shown would drop by every pending unlock at each login and climb back when they
-    // are sent (a plainly wrong score, and unlocks seemingly lost).
+    // it, the score shown would drop by every pending unlock at each login and stay short until a later
+    // login (a plainly wrong score: unlocks the player made seemingly lost).
     if (Ref<GWUser> user = b.user())
         user->adjustGamerscore(static_cast<int>(GWAchievementService::pendingGamerscore(user->userId())));
     GameweaveUserOptions::setLocalUser(b.user());

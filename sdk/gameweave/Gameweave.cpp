@@ -96,9 +96,9 @@ GameweaveSession::GameweaveSession() = default;
 
 GameweaveSession::~GameweaveSession() {
     mAlive = false;
-    if (mOfflineDatabase) {
-        mOfflineDatabase->close();
-        delete mOfflineDatabase;
+    if (mOfflineDatabaseHandle) {
+        mOfflineDatabaseHandle->close();
+        delete mOfflineDatabaseHandle;
     }
 }
 
@@ -196,7 +196,12 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 }
 
 void Gameweave::shutdown() {
-    if (!gInstance) return;
+    // Without an instance (before initialisation, or a second shutdown) the caller's error is told,
+    // and the rest, which was ended with the instance or never started, is not ended again.
+    if (!gInstance) {
+        GameweaveSession::destroySharedInstance();
+        return;
+    }
     GameweaveSession& self = *gInstance;
     self.setMProductKey({});
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
@@ -272,18 +277,18 @@ View* GameweaveSession::presentationWindow() { return gInstance ? gInstance->mPr
 
 void GameweaveSession::setupOfflineDatabase() {
     if (!gInstance) return;
-    if (!gInstance->mOfflineDatabase) gInstance->mOfflineDatabase = new GWOfflineDatabase();
-    if (gInstance->mOfflineDatabase->open() == GWOfflineDatabase::OpenResult::Failed) {
-        logf("Gameweave: the offline database did not open: %s", gInstance->mOfflineDatabase->lastError().c_str());
+    if (!gInstance->mOfflineDatabaseHandle) gInstance->mOfflineDatabaseHandle = new GWOfflineDatabase();
+    if (gInstance->mOfflineDatabaseHandle->open() == GWOfflineDatabase::OpenResult::Failed) {
+        logf("Gameweave: the offline database did not open: %s", gInstance->mOfflineDatabaseHandle->lastError().c_str());
     }
 }
 
 void GameweaveSession::teardownOfflineDatabase() {
-    if (gInstance && gInstance->mOfflineDatabase) gInstance->mOfflineDatabase->close();
+    if (gInstance && gInstance->mOfflineDatabaseHandle) gInstance->mOfflineDatabaseHandle->close();
 }
 
 sqlite3* GameweaveSession::getOfflineDatabaseHandle() {
-    return gInstance && gInstance->mOfflineDatabase ? gInstance->mOfflineDatabase->handle() : nullptr;
+    return gInstance && gInstance->mOfflineDatabaseHandle ? gInstance->mOfflineDatabaseHandle->handle() : nullptr;
 }
 
 void GameweaveSession::allowErrorScreens(bool allow) {

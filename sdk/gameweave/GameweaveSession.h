@@ -162,7 +162,7 @@ private:
     bool mPreviousStatusBarHidden = false;
     int mNotificationPosition = 0;
     double mPollingFrequencyBeforeResigningActive = 0;
-    GWOfflineDatabase* mOfflineDatabase = nullptr;  // owned
+    GWOfflineDatabase* mOfflineDatabaseHandle = nullptr;  // owned
     bool mIsErrorPending = false;
     bool mPushNotificationsEnabled = false;
     std::vector<GWDelegate> mBootstrapSuccessDelegates;

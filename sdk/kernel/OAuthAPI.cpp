@@ -57,6 +57,12 @@ void OAuthAPI::_invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::str
     addToKeychainUsingName(kConsumerKeyItem, consumerKey);
 }
 
+// A call with no method on an address with neither path nor query (or on no address at all: a token
+// URL the settings did not give) is refused with this line.
+void OAuthAPI::refuseNilMethod(const std::string& url) {
+    logf("OAuthNilMethodRequestException: Nil was passed as the method to be performed on %s", url.c_str());
+}
+
 Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForMethod(const std::optional<std::string>& method, const URL& url,
                                                            const std::vector<Ref<URLRequestParameter>>& parameters,
                                                            const std::string& httpMethod, const GWDelegate& onSuccess,
@@ -65,7 +71,7 @@ Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForMethod(const std::optional<s
     if (method) {
         target = url.resolve(*method);
     } else if (url.path().empty() && !url.query()) {
-        logf("OAuthNilMethodRequestException: Nil was passed as the method to be performed on %s", url.absoluteString().c_str());
+        refuseNilMethod(url.absoluteString());
         return nullptr;
     }
     auto request = make<OAuthURLRequest>(target, parameters);
@@ -109,13 +115,19 @@ std::optional<std::vector<uint8_t>> OAuthAPI::dataForMethod(const std::string& m
 Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForRequestToken() {
     mCredentials->setRequestToken(std::nullopt);
     mCredentials->setRequestTokenSecret(std::nullopt);
-    if (!mOauthRequestTokenURL) return nullptr;
+    if (!mOauthRequestTokenURL) {
+        refuseNilMethod("(null)");
+        return nullptr;
+    }
     return createLoaderForMethod(std::nullopt, *mOauthRequestTokenURL, {}, "GET",
                                  GWDelegate(this, &OAuthAPI::_authenticationRequestForRequestTokenSuccessfulLoad), {});
 }
 
 Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForAccessToken() {
-    if (!mOauthGetAccessTokenURL) return nullptr;
+    if (!mOauthGetAccessTokenURL) {
+        refuseNilMethod("(null)");
+        return nullptr;
+    }
     return createLoaderForMethod(std::nullopt, *mOauthGetAccessTokenURL, {}, "GET", {}, {});
 }
 
@@ -184,7 +196,10 @@ void OAuthAPI::_accessTokenReceived(const Notification& n) {
 }
 
 void OAuthAPI::_automaticallyRefreshAccessToken() {
-    if (!mOauthGetAccessTokenURL) return;
+    if (!mOauthGetAccessTokenURL) {
+        refuseNilMethod("(null)");
+        return;
+    }
     std::vector<Ref<URLRequestParameter>> parameters{
         URLRequestParameter::withValue("oauth_session_handle", mCredentials->sessionHandle().value_or(""))};
     performMethod(std::nullopt, *mOauthGetAccessTokenURL, parameters, "GET", {}, {});

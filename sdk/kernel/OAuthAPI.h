@@ -116,6 +116,7 @@ public:
     void removeValueFromKeychainUsingName(const std::string& name);
 
 private:
+    static void refuseNilMethod(const std::string& url);
     void _invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey);
     void _requestTokenReceived(const Notification& n);
     void _accessTokenReceived(const Notification& n);

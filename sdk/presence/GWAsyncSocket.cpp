@@ -980,6 +980,7 @@ std::string GWAsyncSocket::description() const {
     text += buf;
     if (GWAsyncReadPacket* p = asRead(currentRead_)) {
         size_t total = (p->term || p->readAllAvailableData) ? 0 : p->buffer.size();
+        // As the read's progress: 100% for a read of no fixed length, where a share of 0 is none.
         std::snprintf(buf, sizeof buf, "currently read %zu bytes (%d%% done), ", p->bytesDone,
                       total ? static_cast<int>(p->bytesDone * 100 / total) : 100);
         text += buf;

@@ -127,6 +127,8 @@ void GWWebNavController::pushControllerName(const std::string& name, const std::
     if (options)
         for (const auto& [key, value] : *options) parameters[key] = Value(value);
     Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(name, Value(std::move(parameters)), nullptr);
+    // A name the loader makes no page of is told in the log and pushes nothing: pushing no page would
+    // stop the program.
     if (!page) {
         logf("GWWebNavController: no page named %s", name.c_str());
         return;
@@ -227,6 +229,8 @@ void GWWebNavController::actionAddBarButton(const std::optional<Options>& option
     if (hasOption(options, "barButtonImage")) {
         // Fetched on the main thread, so bounded: a slow or endless reply would otherwise hang the
         // whole game.
+        // An address relative to the page is taken as the page's links are: fetched as it stands it
+        // would name no host and never load.
         URLRequest request;
         request.url = resolveAgainstPage(option(options, "barButtonImage"));
         request.timeoutInterval = kBarButtonImageTimeout;
@@ -240,6 +244,8 @@ void GWWebNavController::actionAddBarButton(const std::optional<Options>& option
             button = make<Button>(Rect(0, 0, image->width(), image->height()));
             button->setImage(image);
         } else {
+            // No picture: the bar shows no button, as a plain button without a picture would show
+            // nothing; the log says why.
             logf("GWWebNavController: no bar button image at %s", request.url.c_str());
         }
     } else if (hasOption(options, "barButton")) {
