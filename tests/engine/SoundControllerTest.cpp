@@ -251,13 +251,14 @@ TEST_F(SoundControllerTest, MusicPlaysLoopsStopsAndEndsOnTheVirtualClock) {
     EXPECT_FALSE(once->isPlaying());
 }
 
-TEST_F(SoundControllerTest, MissingOrBrokenMusicIsReportedByNameAndPlaysNothing) {
+TEST_F(SoundControllerTest, MissingOrBrokenMusicIsReportedAndPlaysNothing) {
     engine_test::ScratchBundle bundle;
     bundle.write("noise.mp3", {'I', 'D', '3', 1, 2, 3});
     engine_test::LogCatcher log;
     sound->LoadMusic(5, "nothing", "mp3");
     sound->LoadMusic(6, "noise", "mp3");
-    EXPECT_TRUE(log.has({"nothing.mp3"}));
+    // A missing file is told when it is asked to play, by its key.
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(printed([&] { sound->PlayMusic(5, true); }), "No Path for Key 5 found\n");
     sound->PlayMusic(6, true);
     // The system's line stands as it is; the platform's reason follows on its own line.
