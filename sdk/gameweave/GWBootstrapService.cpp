@@ -99,6 +99,8 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
                                                                     const GWDelegate& onSucceededLoggingIn,
                                                                     const GWDelegate& onFailedLoggingIn) {
     GWBootstrapService* service = sharedInstance();
+    // Without the service (the SDK not started) the caller hears a failure: a login that is never
+    // answered would leave the facade's bootstrap in progress for good.
     if (!service) {
         logf("GWBootstrapService: not started; the login fails");
         onFailedLoggingIn.invoke(nullptr, 0.0);

@@ -278,9 +278,8 @@ View* GameweaveSession::presentationWindow() { return gInstance ? gInstance->mPr
 void GameweaveSession::setupOfflineDatabase() {
     if (!gInstance) return;
     if (!gInstance->mOfflineDatabaseHandle) gInstance->mOfflineDatabaseHandle = new GWOfflineDatabase();
-    if (gInstance->mOfflineDatabaseHandle->open() == GWOfflineDatabase::OpenResult::Failed) {
-        logf("Gameweave: the offline database did not open: %s", gInstance->mOfflineDatabaseHandle->lastError().c_str());
-    }
+    // A failed open leaves the handle without a connection (the database logs why).
+    gInstance->mOfflineDatabaseHandle->open();
 }
 
 void GameweaveSession::teardownOfflineDatabase() {

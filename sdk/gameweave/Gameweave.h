@@ -38,7 +38,8 @@ public:
                                          const std::string& displayName, const GameweaveSettingsDictionary& settings,
                                          GWDelegatesContainer* delegates);
     // Stops the SDK: pending requests are cancelled (none of their delegates runs), the services stop
-    // and the instance goes. Does nothing without an instance.
+    // and the instance goes. Without an instance it only logs the caller's error ("Attempting to
+    // shutdown Gameweave when it has not been initialized. This is not allowed.").
     static void shutdown();
     // Between initializeWithProductKey and shutdown.
     static bool isRunning();
