@@ -12,7 +12,6 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
-#include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWOffline.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWPushNotificationService.h"
@@ -65,12 +64,6 @@ void storeBootstrap(const GWBootstrap& b) {
     GameweaveUserOptions::setUnviewedChallengesCount(b.unviewedChallengesCount());
     GameweaveUserOptions::setPendingFriendsCount(b.pendingFriendsCount());
     GameweaveUserOptions::setLocalGameProfileInfo(b.gameProfilePageInfo());
-    // The player's full unlocks still on their way to the server were counted in his score when he
-    // made them; the server counts them when they reach it, after this login. Taken as the server has
-    // it, the score shown would drop by every pending unlock at each login and stay short until a later
-    // login (a plainly wrong score: unlocks the player made seemingly lost).
-    if (Ref<GWUser> user = b.user())
-        user->adjustGamerscore(static_cast<int>(GWAchievementService::pendingGamerscore(user->userId())));
     GameweaveUserOptions::setLocalUser(b.user());
     GameweaveUserOptions::setSuggestionsForumId(b.suggestionsForumId());
     GameweaveUserOptions::setInitialDashboardScreen(b.initialDashboardScreen());

@@ -77,8 +77,8 @@ public:
     static void localUpdateAchievement(const std::string& achievementId, const std::string& userId, double percentComplete);
     // The stored percent, 0 when there is no row.
     static double getPercentComplete(const std::string& achievementId, const std::string& userId);
-    // The gamerscore of the player's full unlocks that the server has not confirmed yet: counted in his
-    // score on this device already, and on the server only once they reach it.
+    // The gamerscore of the player's full unlocks that the server has not confirmed yet (rows still to
+    // be sent): what his score on this device counts beyond the server's until they reach it.
     static uint32_t pendingGamerscore(const std::string& userId);
     // The definition with the last logged-in player's unlock, for this application version; or null.
     static Ref<GWAchievement> getAchievementLocalWithUnlockInfo(const std::string& achievementId);

@@ -102,9 +102,9 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     EXPECT_EQ(outcome->failures, 1);  // does not lower what is stored
 
     restart();
-    // The login's reply came before the deferred unlock reached the server: the player's score on the
-    // device still counts it.
-    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
+    // The login's reply came before the deferred unlock reached the server: the player's score is the
+    // server's, which counts it once it arrives.
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before);
     // The server stores a post before it logs it, and the device forgets the unlock only when the reply
     // reaches it: wait for all three.
     ASSERT_TRUE(loop().runUntil([&] {
