@@ -28,7 +28,8 @@ public:
     // Builds and sends the request. `deviceToken`: the push-notification token's bytes, or nothing.
     // `userId`: the player to log in; nothing or "0" sends none. Answers the request's handle, or null
     // when the provider refuses it (the player has not approved the SDK, the SDK is switched off, there
-    // is no server): then neither delegate runs, and the caller tells from the answer.
+    // is no server): then neither delegate runs, and the caller tells from the answer. Without the
+    // service started the answer is null too, but the failure delegate runs.
     static Ref<GWRequestHandle> doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
                                                            bool forceCreateNewAccount,
                                                            const std::optional<std::string>& userId,
