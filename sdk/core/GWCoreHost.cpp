@@ -6,7 +6,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/banners/GWBannerLayouts.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -76,7 +75,9 @@ Size GWCoreHost::statusBarFrameSize() const {
     return app.statusBarFrame().size;
 }
 
-Ref<View> GWCoreHost::loadView(const std::string& name) const { return GWBannerLayouts::loadView(name); }
+// The banners' layouts live in the bundle and are read by the SDK's controller loader, which its host
+// asks: the core alone has none, so no banner shows (each logs the layout it misses).
+Ref<View> GWCoreHost::loadView(const std::string&) const { return nullptr; }
 
 Ref<ViewController> GWCoreHost::loadController(const std::string& name) const {
     if (name.empty()) return nullptr;

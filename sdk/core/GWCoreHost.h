@@ -117,7 +117,7 @@ public:
 
     // A new banner from its layout, by the layout's name ("NotificationView"); null when there is none.
     // The SDK's host loads it with the controller loader (its large-screen, landscape and override
-    // variants); the built-in host, a core without the loader, builds the SDK's own four in code.
+    // variants); the built-in host, a core without the loader, has none.
     virtual Ref<View> loadView(const std::string& name) const;
     // What a tapped notice may open: a new controller made by its short name ("Leaderboards"); null
     // when there is none. The SDK's host loads it with the controller loader; the built-in host makes

@@ -2,7 +2,6 @@
 target_sources(gw_core PRIVATE
   banners/GWAchievementNotificationView.cpp
   banners/GWBannerImages.cpp
-  banners/GWBannerLayouts.cpp
   banners/GWChallengeNotificationView.cpp
   banners/GWDashboardNotificationView.cpp
   banners/GWNotification.cpp

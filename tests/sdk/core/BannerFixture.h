@@ -1,8 +1,8 @@
 #pragma once
 // The banners' test scene: the game's screen (a portrait window turned to landscape with the game's
 // GL view in it), a host whose answers a test sets, and a notification delegate that records what it
-// is told. The host builds the banners in code as the core alone does, or, with `layouts`, loads them
-// from the bundle's layouts through the controller loader as the SDK's host does.
+// is told. The host loads the banners from the bundle's layouts through the controller loader, as the
+// SDK's host does.
 
 #include <string>
 #include <utility>
@@ -37,11 +37,8 @@ public:
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
         launches.push_back({tab, controllers});
     }
-    Ref<View> loadView(const std::string& name) const override {
-        return layouts ? GWControllerLoader::loadView(name, nullptr) : GWCoreHost::loadView(name);
-    }
+    Ref<View> loadView(const std::string& name) const override { return GWControllerLoader::loadView(name, nullptr); }
 
-    bool layouts = false;
     bool disabled = false, hubOpen = false, noWindow = false, large = false;
     GWNotificationDelegate* delegate = nullptr;
     int position = 1, orientation = 3;

@@ -1,6 +1,6 @@
 // Every banner kind as the player sees it: drawn by the compositor over the game's GL frame in
-// landscape, at rest, compared with reviewed pictures under golden/. The banners built in code (the
-// core alone) and those loaded from the bundle's layouts (the SDK) must give the same pictures.
+// landscape, at rest, compared with reviewed pictures under golden/, each loaded from the bundle's
+// layout as the SDK loads it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,21 +54,7 @@ protected:
     std::unique_ptr<ScreenBridge> bridge;
 };
 
-// The banner kinds, built in code (false) or loaded from the bundle's layouts (true).
-class BannerKindGoldenTest : public BannerGoldenTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override {
-        BannerGoldenTest::SetUp();
-        host.layouts = GetParam();
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(Banners, BannerKindGoldenTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "FromTheBundlesLayouts" : "BuiltInCode");
-                         });
-
-TEST_P(BannerKindGoldenTest, PlainBannerWithPictureAtTheBottom) {
+TEST_F(BannerGoldenTest, PlainBannerWithPictureAtTheBottom) {
     auto notice = GWNotificationData::dataWithText("New high score: 1,250 on Graveyard Shift", 4, 4);
     notice->setImageName(GWBannerImages::kHighScoreIcon);
     GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusSuccess);
@@ -76,7 +62,7 @@ TEST_P(BannerKindGoldenTest, PlainBannerWithPictureAtTheBottom) {
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_plain.png", 2));
 }
 
-TEST_P(BannerKindGoldenTest, FailedRequestBannerAtTheTop) {
+TEST_F(BannerGoldenTest, FailedRequestBannerAtTheTop) {
     host.position = 0;
     GWNotification::sharedInstance().showBackgroundNotice(
         GWNotificationData::dataWithText("Could not upload your score", 4, 4).get(), GWNotificationStatusFailure);
@@ -84,7 +70,7 @@ TEST_P(BannerKindGoldenTest, FailedRequestBannerAtTheTop) {
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_failure.png", 2));
 }
 
-TEST_P(BannerKindGoldenTest, ServerNoticeWithTwoLinesAndANumber) {
+TEST_F(BannerGoldenTest, ServerNoticeWithTwoLinesAndANumber) {
     auto notice = make<GWServerNotification>();
     notice->setText("Weekend tournament");
     notice->setDetail("Double points until Sunday");
@@ -96,13 +82,13 @@ TEST_P(BannerKindGoldenTest, ServerNoticeWithTwoLinesAndANumber) {
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_server.png", 2));
 }
 
-TEST_P(BannerKindGoldenTest, AchievementUnlocked) {
+TEST_F(BannerGoldenTest, AchievementUnlocked) {
     GWNotification::sharedInstance().showAchievementNotice(make<GoldenAchievement>().get(), 100);
     settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_achievement.png", 2));
 }
 
-TEST_P(BannerKindGoldenTest, ChallengeReceived) {
+TEST_F(BannerGoldenTest, ChallengeReceived) {
     GWNotification::sharedInstance().showChallengeNotice(make<GoldenChallenge>().get());
     settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_challenge.png", 2));
