@@ -115,7 +115,10 @@ void KeyedWorkerPool::work() {
                 q.place = turn.place + 1;
                 retire(queue);
             } else {
+                // Its next task may begin on another thread now: the one that queued it may have woken
+                // only this one, which is about to be busy with the task it took.
                 line(queue, turn.place + 1);
+                mReady.notify_one();
             }
             // Keys that left so long ago that they come back where any key does are forgotten.
             while (!mLeftByPlace.empty() && mLeftByPlace.begin()->first <= mPresent - kHeadStart) {

@@ -310,6 +310,8 @@ TEST_F(SocialNotificationTest, AnotherSendEndingLeavesTheWaitingOneCancellable) 
         ASSERT_TRUE(loop().runUntil([&] { return posted() == before + 1; }));
         GWSocialNotificationApi::setDelegate(nullptr);
         gameweave->failures().release();
+        // The held handler has gone on (the next round's wait for a held request must see its own).
+        ASSERT_TRUE(loop().runUntil([&] { return gameweave->failures().waiting() == 0; }));
         loop().runUntilIdle();
         EXPECT_EQ(posted(), before + 1);
         EXPECT_TRUE(gameweave->state()

@@ -268,6 +268,32 @@ TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
     pool.shutdown();
 }
 
+// A key's second task, queued before a thread took its first, begins on another thread while the
+// first still runs: the thread that takes the first must not leave the second waiting for a wake-up
+// that was spent on itself.
+TEST(WorkerTurnsTest, AKeysNextTaskBeginsWhileItsFirstRuns) {
+    KeyedWorkerPool pool(2, 10, 100);
+    for (int round = 0; round < 200; ++round) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool secondRan = false, firstEnded = false;
+        pool.enqueue("address", [&] {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, kTurnsWait, [&] { return secondRan; });
+            firstEnded = true;
+            changed.notify_all();
+        });
+        pool.enqueue("address", [&] {
+            std::lock_guard lock(mutex);
+            secondRan = true;
+            changed.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kTurnsWait, [&] { return firstEnded; }));
+        ASSERT_TRUE(secondRan) << "round " << round << ": the second task waited for the first to end";
+    }
+}
+
 // The turns remember who had them: "r", whose one task asks for another as it runs, had its turn just
 // now and waits for "a" and "b" again; "n", a key that had none, goes before the keys that keep the
 // one thread busy.
