@@ -400,8 +400,13 @@ DecimalParts decimalPartsOf(char (&buffer)[kMostInlineSignificandDigits], Value:
     return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
 }
 
+// The tables that writing a decimal reads lie in the hot run of code (cmake/HotText.ld) beside the
+// functions that read them, on pages a process has touched by the time it writes: as constant data
+// they would lie on a page of their own, which a process's first write would fault in.
+#define GW_VALUE_HOT_TABLE gnu::section(".text.hot.tables")
+
 // The two digits of each number below 100, "00" to "99".
-constexpr auto kDigitPairs = [] {
+[[GW_VALUE_HOT_TABLE]] constexpr auto kDigitPairs = [] {
     std::array<char, 200> pairs{};
     for (int i = 0; i < 100; ++i) {
         pairs[2 * i] = static_cast<char>('0' + i / 10);
@@ -409,7 +414,7 @@ constexpr auto kDigitPairs = [] {
     }
     return pairs;
 }();
-constexpr auto kUint64PowersOfTen = [] {
+[[GW_VALUE_HOT_TABLE]] constexpr auto kUint64PowersOfTen = [] {
     std::array<uint64_t, kMostUint64Digits> powers{};
     uint64_t power = 1;
     for (auto& p : powers) {
