@@ -26,6 +26,12 @@ if(GW_HAVE_LLD)
   add_link_options(-fuse-ld=lld "LINKER:-T,${CMAKE_CURRENT_LIST_DIR}/HotText.ld")
 endif()
 
+# Symbols bound when a program loads, and its table of them read-only after (full RELRO): a function
+# of a shared library a program calls for the first time runs at once, instead of going through the
+# loader's lookup on a deep stack the program has not yet touched (a page fault in the middle of, say,
+# a process's first JSON write), and the table cannot be overwritten.
+add_link_options("LINKER:-z,relro" "LINKER:-z,now")
+
 if(GW_LIBFUZZER)
   # Libraries need coverage instrumentation too, or libFuzzer only sees the target's own file.
   add_compile_options(-fsanitize=fuzzer-no-link)

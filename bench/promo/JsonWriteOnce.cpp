@@ -2,16 +2,21 @@
 // is a reply it writes, and prints the thread's CPU time of that write in seconds and the minor page
 // faults the write took (the read before it is not counted):
 //
-//   json_write_once ours|rapidjson|rapidjson_same < document.json
+//   json_write_once ours|rapidjson|rapidjson_same [--heap-used] < document.json
 //
 // The promotion benchmark starts it once for each write (`BM_JsonWriteFirstExec_*`), so that the write
-// is the first of a process made by exec. RapidJSON reads with its DOM and writes with its Writer over
+// is the first of a process made by exec. With `--heap-used` the program first takes 64 KiB of the C
+// heap, writes them and gives them back, as a program that did other work before has (both libraries
+// alike): the write's new memory then lands on pages already there, wherever its library asks for it
+// (`BM_JsonWriteFirstExecHeapUsed_*`). RapidJSON reads with its DOM and writes with its Writer over
 // a StringBuffer (`rapidjson_same`: strings checked as UTF-8, as ours are). Exits 1 on a wrong argument
 // or a document that was not read or written.
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <iterator>
@@ -64,14 +69,27 @@ int writeRapid(const std::string& text) {
     });
 }
 
+// Takes 64 KiB of the C heap (below the size it maps on its own), writes them and gives them back.
+void useHeap() {
+    constexpr size_t kBytes = 64 * 1024;
+    char* const used = static_cast<char*>(std::malloc(kBytes));
+    if (!used) return;
+    std::memset(used, 1, kBytes);
+    asm volatile("" : : "r"(used) : "memory");
+    std::free(used);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string which = argc == 2 ? argv[1] : "";
-    if (which != "ours" && which != "rapidjson" && which != "rapidjson_same") {
-        std::fputs("usage: json_write_once ours|rapidjson|rapidjson_same < document.json\n", stderr);
+    const std::string which = argc >= 2 ? argv[1] : "";
+    const std::string option = argc == 3 ? argv[2] : "";
+    if ((which != "ours" && which != "rapidjson" && which != "rapidjson_same") || argc > 3 ||
+        (argc == 3 && option != "--heap-used")) {
+        std::fputs("usage: json_write_once ours|rapidjson|rapidjson_same [--heap-used] < document.json\n", stderr);
         return 1;
     }
+    if (option == "--heap-used") useHeap();
     const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     if (which == "rapidjson") return writeRapid<rapidjson::kWriteDefaultFlags>(text);
     if (which == "rapidjson_same") return writeRapid<rapidjson::kWriteValidateEncodingFlag>(text);

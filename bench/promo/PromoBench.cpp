@@ -634,9 +634,9 @@ std::string besideThisProgram(const char* name) {
 // One read of `text` as the first of a program started by exec for it (json_read_once `reader`), the
 // text handed over on its standard input; `refusedToo` takes a document that was refused (seconds
 // and growth as measured, `read` false). With `program` json_write_once, the first write of the
-// document read (no growth told).
+// document read (no growth told); `option`, if any, is handed to the program after `reader`.
 FirstRead firstReadExec(const char* reader, const std::string& text, bool refusedToo = false,
-                        const char* programName = "json_read_once") {
+                        const char* programName = "json_read_once", const char* option = nullptr) {
     const std::string program = besideThisProgram(programName);
     int in[2], out[2];
     if (pipe(in) != 0) return {};
@@ -651,7 +651,7 @@ FirstRead firstReadExec(const char* reader, const std::string& text, bool refuse
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(reader), nullptr};
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(reader), const_cast<char*>(option), nullptr};
     pid_t child = -1;
     const bool started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -732,6 +732,13 @@ void BM_JsonWriteFirstExec(benchmark::State& state) {
     static constexpr const char* kWriters[] = {"ours", "rapidjson", "rapidjson_same"};
     const std::string& t = text(S, Bytes);
     firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once"); });
+}
+// The same in a program whose C heap was used before (json_write_once --heap-used), both libraries alike.
+template <Shape S, size_t Bytes>
+void BM_JsonWriteFirstExecHeapUsed(benchmark::State& state) {
+    static constexpr const char* kWriters[] = {"ours", "rapidjson", "rapidjson_same"};
+    const std::string& t = text(S, Bytes);
+    firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once", "--heap-used"); });
 }
 
 // Our cost a byte written at 4 and 16 times a document's size over the cost at its size, and
@@ -911,6 +918,11 @@ BENCHMARK(BM_JsonWriteFirstExec<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFir
 BENCHMARK(BM_JsonWriteFirstExec<Shape::Records64, k4K>)->Name("BM_JsonWriteFirstExec_Records64_4K")->Iterations(1);
 BENCHMARK(BM_JsonWriteFirstExec<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirstExec_NestedArrays500_1K")->Iterations(1);
 BENCHMARK(BM_JsonWriteFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirstExec_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::Reply, k1K>)->Name("BM_JsonWriteFirstExecHeapUsed_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_EscapeDense_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::Records64, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_Records64_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirstExecHeapUsed_NestedArrays500_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirst_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirstExec_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::LongNumbers20, k4K>)->Name("BM_JsonRead_LongNumbers20_4K");
