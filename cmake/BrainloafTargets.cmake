@@ -16,6 +16,11 @@ function(gw_target_defaults target)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
   endif()
+  # A program is linked again when the layout of its hot code changes.
+  get_target_property(type ${target} TYPE)
+  if(GW_HAVE_LLD AND type STREQUAL "EXECUTABLE")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GW_SOURCE_ROOT}/cmake/HotText.ld)
+  endif()
 endfunction()
 
 # lld links a test program in about a quarter of the CPU time of GNU ld (1.2 s against 4.4 s), and
