@@ -727,18 +727,13 @@ void BM_JsonWriteFirst(benchmark::State& state) {
     benchmark::DoNotOptimize(parsedRapid(t));
     firstReads(state, [&](int which) { return firstReadForked(kWriters[which], t); });
 }
-template <Shape S, size_t Bytes>
+// `HeapUsed`: in a program whose C heap was used before (json_write_once --heap-used), both libraries alike.
+template <Shape S, size_t Bytes, bool HeapUsed = false>
 void BM_JsonWriteFirstExec(benchmark::State& state) {
     static constexpr const char* kWriters[] = {"ours", "rapidjson", "rapidjson_same"};
     const std::string& t = text(S, Bytes);
-    firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once"); });
-}
-// The same in a program whose C heap was used before (json_write_once --heap-used), both libraries alike.
-template <Shape S, size_t Bytes>
-void BM_JsonWriteFirstExecHeapUsed(benchmark::State& state) {
-    static constexpr const char* kWriters[] = {"ours", "rapidjson", "rapidjson_same"};
-    const std::string& t = text(S, Bytes);
-    firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once", "--heap-used"); });
+    const char* const option = HeapUsed ? "--heap-used" : nullptr;
+    firstReads(state, [&](int which) { return firstReadExec(kWriters[which], t, false, "json_write_once", option); });
 }
 
 // Our cost a byte written at 4 and 16 times a document's size over the cost at its size, and
@@ -918,11 +913,11 @@ BENCHMARK(BM_JsonWriteFirstExec<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFir
 BENCHMARK(BM_JsonWriteFirstExec<Shape::Records64, k4K>)->Name("BM_JsonWriteFirstExec_Records64_4K")->Iterations(1);
 BENCHMARK(BM_JsonWriteFirstExec<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirstExec_NestedArrays500_1K")->Iterations(1);
 BENCHMARK(BM_JsonWriteFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirstExec_LongNumbers100_4K")->Iterations(1);
-BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::Reply, k1K>)->Name("BM_JsonWriteFirstExecHeapUsed_1K")->Iterations(1);
-BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::EscapeDense, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_EscapeDense_4K")->Iterations(1);
-BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::Records64, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_Records64_4K")->Iterations(1);
-BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::NestedArrays500, k1K>)->Name("BM_JsonWriteFirstExecHeapUsed_NestedArrays500_1K")->Iterations(1);
-BENCHMARK(BM_JsonWriteFirstExecHeapUsed<Shape::LongNumbers100, k4K>)->Name("BM_JsonWriteFirstExecHeapUsed_LongNumbers100_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::Reply, k1K, true>)->Name("BM_JsonWriteFirstExecHeapUsed_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::EscapeDense, k4K, true>)->Name("BM_JsonWriteFirstExecHeapUsed_EscapeDense_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::Records64, k4K, true>)->Name("BM_JsonWriteFirstExecHeapUsed_Records64_4K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::NestedArrays500, k1K, true>)->Name("BM_JsonWriteFirstExecHeapUsed_NestedArrays500_1K")->Iterations(1);
+BENCHMARK(BM_JsonWriteFirstExec<Shape::LongNumbers100, k4K, true>)->Name("BM_JsonWriteFirstExecHeapUsed_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirst_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirstExec<Shape::LongNumbers100, k4K>)->Name("BM_JsonReadFirstExec_LongNumbers100_4K")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::LongNumbers20, k4K>)->Name("BM_JsonRead_LongNumbers20_4K");
